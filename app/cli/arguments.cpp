@@ -1,0 +1,45 @@
+#include "app/cli/arguments.h"
+
+namespace cli {
+
+Request ParseArguments(std::span<const char* const> args) {
+  bool batch = false;
+  std::optional<char> decimal_mark;
+  std::size_t next = 0;
+  for (; next < args.size(); ++next) {
+    const std::string_view arg = args[next];
+    if (arg == "--") {
+      ++next;
+      break;
+    }
+    if (arg.size() < 2 || arg.front() != '-') break;
+    if (arg == "--help") return HelpRequest{};
+    if (arg == "--batch") {
+      batch = true;
+    } else if (arg == "--decimal-mark") {
+      if (++next == args.size()) return UsageError{"--decimal-mark needs a character"};
+      const std::string_view mark = args[next];
+      // The mark is one byte wherever numbers are read and written.
+      if (mark.size() != 1) {
+        return UsageError{"--decimal-mark takes one single-byte character, not '" +
+                          std::string(mark) + "'"};
+      }
+      decimal_mark = mark.front();
+    } else {
+      return UsageError{"unknown option '" + std::string(arg) + "'"};
+    }
+  }
+  const auto operands = args.subspan(next);
+  if (batch) {
+    if (operands.size() > 1) return UsageError{"--batch takes at most one FILE"};
+    if (operands.empty()) return BatchRequest{decimal_mark, std::nullopt};
+    return BatchRequest{decimal_mark, operands.front()};
+  }
+  if (operands.size() != 4) {
+    return UsageError{"expected ELEMENT MASS EDTA VX, got " + std::to_string(operands.size()) +
+                      " argument(s)"};
+  }
+  return SingleRequest{decimal_mark, {operands[0], operands[1], operands[2], operands[3]}};
+}
+
+}  // namespace cli

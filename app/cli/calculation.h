@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "app/cli/field_texts.h"
+
+namespace cli {
+
+struct Outcome {
+  enum class Kind {
+    kContent,    // the result field shows a content such as "15.2%"
+    kNoContent,  // it shows "Error", or nothing
+    kReported,   // an error the window would report in its box
+  };
+  Kind kind;
+  std::string text;  // the result field's text, or the error report's text
+};
+
+// One press of "Okey" from a fresh start: the element lookup, then the
+// content calculation, on a window holding the given texts.
+Outcome Calculate(const FieldTexts& texts);
+
+}  // namespace cli

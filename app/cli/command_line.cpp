@@ -1,0 +1,70 @@
+#include "app/cli/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <variant>
+
+#include "app/cli/arguments.h"
+#include "app/cli/batch.h"
+#include "app/cli/calculation.h"
+#include "app/cli/decimal_mark_choice.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/usage.h"
+
+namespace cli {
+namespace {
+
+int RunOne(const SingleRequest& request, std::ostream& out, std::ostream& err) {
+  ChooseDecimalMark(request.decimal_mark);
+  const Outcome outcome = Calculate(request.texts);
+  if (outcome.kind == Outcome::Kind::kReported) {
+    err << outcome.text << '\n';
+    return kErrorReported;
+  }
+  out << outcome.text << '\n';
+  return outcome.kind == Outcome::Kind::kContent ? kContentShown : kNoContent;
+}
+
+int RunMany(const BatchRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
+  ChooseDecimalMark(request.decimal_mark);
+  std::ifstream file;
+  if (request.file) {
+    file.open(std::string(*request.file), std::ios::binary);
+    if (!file) {
+      err << "titration-calc: cannot open '" << *request.file << "': " << std::strerror(errno)
+          << '\n';
+      return kInputMissing;
+    }
+  }
+  std::istream& input = request.file ? file : in;
+  const bool all_content = RunBatch(input, out, err);
+  out.flush();
+  if (input.bad() || !out) {
+    err << "titration-calc: reading the input or writing the results failed\n";
+    return kInputOutputError;
+  }
+  return all_content ? kContentShown : kNoContent;
+}
+
+int ShowUsageError(const UsageError& error, std::ostream& err) {
+  err << "titration-calc: " << error.problem << "\n\n" << kUsage;
+  return kUsageError;
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const char* const> args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+  const Request request = ParseArguments(args);
+  if (const auto* one = std::get_if<SingleRequest>(&request)) return RunOne(*one, out, err);
+  if (const auto* many = std::get_if<BatchRequest>(&request)) return RunMany(*many, in, out, err);
+  if (const auto* error = std::get_if<UsageError>(&request)) return ShowUsageError(*error, err);
+  out << kUsage;
+  return kContentShown;
+}
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+#include "app/cli/usage.h"
+
+namespace cli {
+
+const std::string_view kUsage =
+    "Usage: titration-calc [--decimal-mark C] ELEMENT MASS EDTA VX\n"
+    "       titration-calc --batch [--decimal-mark C] [FILE]\n"
+    "       titration-calc --help\n"
+    "\n"
+    "Computes the content of ELEMENT in a sample in percent, from the sample\n"
+    "MASS in grams, the EDTA volume and the volume Vx, exactly as the window\n"
+    "does, and prints the result field's text: a content such as 15.2%, or Error.\n"
+    "\n"
+    "  --batch           read lines ELEMENT MASS EDTA VX, the fields separated by\n"
+    "                    a tab or a semicolon, from FILE or standard input; blank\n"
+    "                    lines and lines starting with # are skipped; each line is\n"
+    "                    written back, tab-separated, followed by its result\n"
+    "  --decimal-mark C  read and write numbers with the character C instead of\n"
+    "                    the decimal mark of the numeric locale\n"
+    "  --help            print this text\n"
+    "\n"
+    "Exit status: 0 a content was shown (for every line of a batch); 1 Error or\n"
+    "no content was shown; 2 an error was reported on standard error; 64 wrong\n"
+    "usage; 66 FILE cannot be opened; 74 reading or writing failed.\n";
+
+}  // namespace cli

@@ -1,0 +1,78 @@
+// The batch reader on in-memory streams: line numbering, line ends and the
+// line length limit.
+#include "app/cli/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/cli/decimal_mark_choice.h"
+
+namespace cli {
+namespace {
+
+struct BatchRun {
+  bool all_content;
+  std::string out;
+  std::string err;
+};
+
+BatchRun RunOn(const std::string& input) {
+  ChooseDecimalMark('.');
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const bool all_content = RunBatch(in, out, err);
+  return {all_content, out.str(), err.str()};
+}
+
+TEST(Batch, EmptyInputWritesNothing) {
+  const BatchRun run = RunOn("");
+  EXPECT_TRUE(run.all_content);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Batch, LineNumbersCountSkippedLines) {
+  const BatchRun run = RunOn("# header\n\nEu\t1\n  \nEu;0.5;10;10;\n");
+  EXPECT_FALSE(run.all_content);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "line 3: expected 4 fields separated by tab or semicolon, found 2\n"
+            "line 5: expected 4 fields separated by tab or semicolon, found 5\n");
+}
+
+TEST(Batch, LastLineWithoutLineEndIsCalculated) {
+  const BatchRun run = RunOn("Eu\t0.5\t10\t10\nEu;0.5;10;10");
+  EXPECT_TRUE(run.all_content);
+  EXPECT_EQ(run.out, "Eu\t0.5\t10\t10\t15.2%\nEu\t0.5\t10\t10\t15.2%\n");
+}
+
+TEST(Batch, ErrorReportTakesTheResultsPlaceAndTheNextLineRunsNormally) {
+  const BatchRun run = RunOn("Eu\t0.5\tabc\t10\nEu\t0.5\t10\t10\n");
+  EXPECT_FALSE(run.all_content);
+  EXPECT_EQ(run.out,
+            "Eu\t0.5\tabc\t10\t'abc' is not a valid floating point value.\n"
+            "Eu\t0.5\t10\t10\t15.2%\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Batch, LineOfTheLengthLimitIsReadAndALongerOneRejected) {
+  // The core skips leading blanks of a number, so padding the Vx field with
+  // spaces makes a valid line of any length.
+  const std::string head = "Eu\t0.5\t10\t";
+  const std::string longest = head + std::string(kMaxBatchLineLength - head.size() - 2, ' ') + "10";
+  ASSERT_EQ(longest.size(), kMaxBatchLineLength);
+  const std::string too_long = " " + longest;
+
+  const BatchRun run = RunOn(longest + "\n" + too_long + "\nEu\t0.5\t10\t10\n" + too_long);
+  EXPECT_FALSE(run.all_content);
+  EXPECT_EQ(run.out, longest + "\t15.2%\nEu\t0.5\t10\t10\t15.2%\n");
+  EXPECT_EQ(run.err,
+            "line 2: longer than 65535 bytes\n"
+            "line 4: longer than 65535 bytes\n");
+}
+
+}  // namespace
+}  // namespace cli
