@@ -121,4 +121,17 @@ BENCHMARK(BM_ParseDecimalLongDigitsRejected)
     ->Range(64 << 10, 1 << 20)
     ->Complexity(benchmark::oN);
 
+void BM_StrtoldLongDigits(benchmark::State& state) {
+  const std::string text(static_cast<std::size_t>(state.range(0)), '7');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StrtoldLongDigits)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 1 << 20)
+    ->Complexity(benchmark::oN);
+
 }  // namespace

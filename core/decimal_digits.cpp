@@ -17,8 +17,8 @@ struct ScaledValue {
   int exponent;            // point position of those digits
 };
 
-// a * 10^(18 - estimate) rounded to an integer, with a too-low estimate
-// corrected once, as the layout of the digits requires.
+// a * 10^(18 - estimate) rounded to an integer. An estimate one too low
+// shows as a result of 10^18 or more, which one division by ten puts right.
 ScaledValue Scale(Extended a, int estimate, FpEnv& env) {
   Extended s = RoundToIntegral(ScaleByPowerOfTen(a, 18 - estimate, env), env);
   if (Compare(s, kTenToUnits[18], env) != Ordering::kLess) {

@@ -10,7 +10,8 @@ char DecimalMark();
 
 // Where LoadDecimalMark takes the locale's separator from. The default reads
 // the user's numeric locale through the C library; the window layer may feed
-// it from its toolkit's system locale instead.
+// it from its toolkit's system locale instead. An empty source restores the
+// default.
 using DecimalSeparatorSource = std::function<std::string()>;
 void SetDecimalSeparatorSource(DecimalSeparatorSource source);
 

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "core/digit_runs.h"
+
 namespace core {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Once the exponent reaches this, one more digit would pass the range that
 // the power-of-ten tables serve.
@@ -28,15 +28,11 @@ DecimalSyntax ScanDecimal(std::string_view text, char decimal_mark) {
   }
 
   const std::size_t mantissa_start = pos;
-  while (pos < end && IsDigit(text[pos])) {
-    ++pos;
-  }
+  pos = SkipDigits(text, pos);
   syntax.integer_digits = text.substr(mantissa_start, pos - mantissa_start);
   if (pos < end && text[pos] == decimal_mark) {
     const std::size_t fraction_start = ++pos;
-    while (pos < end && IsDigit(text[pos])) {
-      ++pos;
-    }
+    pos = SkipDigits(text, pos);
     syntax.fraction_digits = text.substr(fraction_start, pos - fraction_start);
   }
   if (pos == mantissa_start) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/digit_runs.h"
 #include "core/scale_power_of_ten.h"
 
 namespace core {
@@ -20,6 +21,11 @@ constexpr Extended ExactFromUint64(std::uint64_t v) {
 
 constexpr Extended kTen = ExactFromUint64(10);
 
+// value * 10 + digit stays below 2^64 while value is below this, or equal to
+// it with a digit up to kLastDigitMax.
+constexpr std::uint64_t kLargestBeforeDigit = UINT64_MAX / 10;
+constexpr std::uint64_t kLastDigitMax = UINT64_MAX % 10;
+
 // Accumulates mantissa digits. While the integer so far fits in 64 bits every
 // extended operation on it would be exact, so plain integer arithmetic gives
 // the same bits without the cost; past that each digit goes through the
@@ -29,18 +35,18 @@ class MantissaAccumulator {
   explicit MantissaAccumulator(FpEnv& env) : env_(env) {}
 
   void Feed(std::string_view digits) {
-    std::size_t i = 0;
+    // Leading zeros leave the value at zero.
+    std::size_t i = !wide_ && exact_ == 0 ? SkipZeros(digits, 0) : 0;
     if (!wide_) {
       for (; i < digits.size(); ++i) {
         const auto digit = static_cast<std::uint64_t>(digits[i] - '0');
-        std::uint64_t next = 0;
-        if (__builtin_mul_overflow(exact_, 10u, &next) ||
-            __builtin_add_overflow(next, digit, &next)) {
+        if (exact_ > kLargestBeforeDigit ||
+            (exact_ == kLargestBeforeDigit && digit > kLastDigitMax)) {
           wide_ = true;
           value_ = ExactFromUint64(exact_);
           break;
         }
-        exact_ = next;
+        exact_ = exact_ * 10 + digit;
       }
     }
     // An overflowed value stays infinite, without further flags, whatever

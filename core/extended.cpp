@@ -268,6 +268,9 @@ Ordering Compare(Extended a, Extended b, FpEnv& env) {
   }
   if (a.IsZero() && b.IsZero()) return Ordering::kEqual;
   if (a.Sign() != b.Sign()) return a.Sign() ? Ordering::kLess : Ordering::kGreater;
+  // Normalize takes non-zero operands only.
+  if (a.IsZero()) return b.Sign() ? Ordering::kGreater : Ordering::kLess;
+  if (b.IsZero()) return a.Sign() ? Ordering::kLess : Ordering::kGreater;
   const Unpacked ua = Normalize(a), ub = Normalize(b);
   if (ua.exp == ub.exp && ua.sig == ub.sig) return Ordering::kEqual;
   const bool magnitude_less = ua.exp < ub.exp || (ua.exp == ub.exp && ua.sig < ub.sig);

@@ -8,7 +8,8 @@
 namespace core {
 
 // General form with at most 15 significant digits: fixed notation from
-// 0.0001 to 999999999999999, scientific ("1E-5", "1.5E17") outside.
+// 0.0001 to 999999999999999, scientific ("1E-5", "1.5E17") outside. At most
+// 23 characters for any finite value ("-d.ddddddddddddddE-4932").
 std::string FormatGeneral(Extended value);  // uses DecimalMark()
 std::string FormatGeneral(Extended value, char decimal_mark);
 

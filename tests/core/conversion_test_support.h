@@ -20,10 +20,9 @@ inline std::string BitsText(core::Extended x) {
 
 // The host's long double as an independent reference, where it is the x87
 // 80-bit format (x86 with GCC or Clang); elsewhere tests that need it skip.
-inline constexpr bool kHostHasX87LongDouble = std::numeric_limits<long double>::digits == 64 &&
-                                              std::numeric_limits<long double>::max_exponent ==
-                                                  16384 &&
-                                              sizeof(long double) >= 10;
+inline constexpr bool kHostHasX87LongDouble =
+    std::numeric_limits<long double>::digits == 64 &&
+    std::numeric_limits<long double>::max_exponent == 16384 && sizeof(long double) >= 10;
 
 inline core::Extended FromHostLongDouble(long double v) {
   core::Extended x;

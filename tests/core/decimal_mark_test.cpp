@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <locale.h>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -28,10 +28,10 @@ TEST_F(DecimalMarkTest, OneByteIsTakenAnythingElseGivesPoint) {
       {",", ','},
       {".", '.'},
       {"'", '\''},
-      {"", '.'},            // the locale delivered nothing
-      {"ab", '.'},          // two characters do not fit
-      {"\xD9\xAB", '.'},    // U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8
-      {"\xE2\x80\xA4", '.'} // U+2024 ONE DOT LEADER, three bytes
+      {"", '.'},              // the locale delivered nothing
+      {"ab", '.'},            // two characters do not fit
+      {"\xD9\xAB", '.'},      // U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8
+      {"\xE2\x80\xA4", '.'},  // U+2024 ONE DOT LEADER, three bytes
   };
   for (const auto& c : cases) {
     SetDecimalSeparatorSource([&] { return c.separator; });

@@ -42,33 +42,32 @@ const SyntaxCase kAccepted[] = {
 
 // Rejected texts, mark ".", each for its own reason.
 const std::string_view kRejected[] = {
-    "",         // nothing
-    " ",        // blanks only
+    "",   // nothing
+    " ",  // blanks only
     "   ",
-    "-",        // a sign alone
+    "-",  // a sign alone
     "+",
-    "E5",       // no mantissa before the exponent
+    "E5",  // no mantissa before the exponent
     "-E5",
-    "\t5",      // only the space counts as blank
-    "5\t",
-    "5\n",
-    "\xA0" "5", // nor does a non-breaking space
+    "\t5",  // only the space counts as blank
+    "5\t",     "5\n",
+    "\u00A05",  // nor does a non-breaking space
     "- 5",      // nothing may stand between sign and digits
     "--5",      // one sign only
     "+-5",
-    "1 e5",     // no blank before the exponent letter
-    "1,5",      // the other mark
+    "1 e5",  // no blank before the exponent letter
+    "1,5",   // the other mark
     "1,000",
-    "1.2.3",    // one mark only
+    "1.2.3",  // one mark only
     "5%",
-    "1 000",    // no grouping by blanks
-    "INF",      // no named values
+    "1 000",  // no grouping by blanks
+    "INF",    // no named values
     "NAN",
-    "0x1F",     // no hexadecimal
+    "0x1F",  // no hexadecimal
     "$5",
-    "1E5000",   // the exponent stops at 500, leaving the 0 unread
+    "1E5000",  // the exponent stops at 500, leaving the 0 unread
     "1E49999",
-    "1E+-5",    // one exponent sign
+    "1E+-5",  // one exponent sign
     "1E5.5",
 };
 

@@ -105,8 +105,8 @@ TEST(FormatGeneralTest, PrintedValuesTable) {
   const struct {
     int n;
     std::string_view text;
-  } cases[] = {{1520, "15.2"}, {500, "5"},   {45, "0.45"},  {392, "3.92"}, {9999, "99.99"},
-               {1, "0.01"},    {1095, "10.95"}, {50, "0.5"}, {1000, "10"},  {100, "1"}};
+  } cases[] = {{1520, "15.2"}, {500, "5"},      {45, "0.45"}, {392, "3.92"}, {9999, "99.99"},
+               {1, "0.01"},    {1095, "10.95"}, {50, "0.5"},  {1000, "10"},  {100, "1"}};
   for (const auto& c : cases) {
     EXPECT_EQ(ExactHundredths(c.n, '.'), c.text);
     EXPECT_EQ(FormatGeneral(Widen(c.n / 100.0), '.'), c.text);

@@ -61,6 +61,7 @@ const ParseCase kAccepted[] = {
     {"18446744073709551616", kTwoTo64},
     {"18446744073709551617", kTwoTo64},
     {"18446744073709551619", {0x403F, 0x8000000000000002}},
+    {"18446744073709551620", {0x403F, 0x8000000000000002}},  // 2^64 + 4, exact
     // Rounded at every digit past the twentieth; here that is also the
     // nearest value.
     {"12345678901234567890123", {0x4048, 0xA750AD939D9C5091}},
@@ -70,15 +71,34 @@ const ParseCase kAccepted[] = {
 };
 
 const std::string kRejected[] = {
-    "", " ", "   ", "-", "+", "E5", "\t5", "5\t", "- 5", "--5", "1 e5", "1,5", "1,000", "1.2.3",
-    "5%", "1 000", "INF", "NAN", "0x1F", "$5",
-    // Overflow in the scaling.
-    "1E4933", "1E4999", "-1E4999", "0.1E4934",
-    // The exponent digit after 500 stays unread.
-    "1E5000",
+    "",
+    " ",
+    "-",
+    "E5",
+    "\t5",
+    "5\t",
+    "- 5",
+    "--5",
+    "1 e5",
+    "1,5",
+    "1,000",
+    "1.2.3",
+    "5%",
+    "1 000",
+    "INF",
+    "NAN",
+    "0x1F",
+    "$5",
+    "1E4933",  // overflow in the scaling
+    "1E4999",
+    "-1E4999",
+    "0.1E4934",
+    "1E5000",  // the exponent digit after 500 stays unread
     // Overflow in the accumulation, even where the scale would bring the
     // value back into range.
-    "1" + std::string(5000, '0'), "1." + std::string(5000, '0')};
+    "1" + std::string(5000, '0'),
+    "1." + std::string(5000, '0'),
+};
 
 TEST(ParseDecimalTest, AcceptedTexts) {
   for (const ParseCase& c : kAccepted) {

@@ -42,6 +42,9 @@ TEST(PowerOfTenTablesTest, EveryEntryIsTheNearestExtendedValue) {
 // within half a unit in the last place of 10^p (exactly on it up to 10^27, a
 // tie going to the even significand), which makes it the nearest.
 TEST(PowerOfTenTablesTest, UnitsAreExactUpTo27AndNearestAbove) {
+#ifndef __SIZEOF_INT128__
+  GTEST_SKIP() << "needs a 128-bit integer type";
+#else
   unsigned __int128 power = 1;
   for (int p = 0; p < 32; ++p, power *= 10) {
     const Extended entry = kTenToUnits[static_cast<unsigned>(p)];
@@ -67,6 +70,7 @@ TEST(PowerOfTenTablesTest, UnitsAreExactUpTo27AndNearestAbove) {
       }
     }
   }
+#endif
 }
 
 }  // namespace

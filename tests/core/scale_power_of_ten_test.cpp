@@ -46,8 +46,8 @@ TEST(ScaleByPowerOfTenTest, Table) {
   for (const ScaleCase& c : kScaleCases) {
     FpEnv env;
     const Extended got = ScaleByPowerOfTen(c.x, c.n, env);
-    EXPECT_EQ(got, c.expected) << BitsText(c.x) << " * 10^" << c.n << " (" << c.why
-                               << "): got " << BitsText(got) << ", want " << BitsText(c.expected);
+    EXPECT_EQ(got, c.expected) << BitsText(c.x) << " * 10^" << c.n << " (" << c.why << "): got "
+                               << BitsText(got) << ", want " << BitsText(c.expected);
     EXPECT_EQ(env.Raised(kFpOverflow), c.overflow) << c.why;
   }
 }
