@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick
+  clang libclang-rt-14-dev
+  dpkg-dev file man-db desktop-file-utils libx11-dev
 )
 
 missing=()

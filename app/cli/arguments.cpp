@@ -14,6 +14,7 @@ Request ParseArguments(std::span<const char* const> args) {
     }
     if (arg.size() < 2 || arg.front() != '-') break;
     if (arg == "--help") return HelpRequest{};
+    if (arg == "--version") return VersionRequest{};
     if (arg == "--batch") {
       batch = true;
     } else if (arg == "--decimal-mark") {

@@ -12,6 +12,8 @@ namespace cli {
 
 struct HelpRequest {};
 
+struct VersionRequest {};
+
 struct SingleRequest {
   std::optional<char> decimal_mark;  // empty: the locale's mark
   FieldTexts texts;
@@ -26,7 +28,7 @@ struct UsageError {
   std::string problem;
 };
 
-using Request = std::variant<HelpRequest, SingleRequest, BatchRequest, UsageError>;
+using Request = std::variant<HelpRequest, VersionRequest, SingleRequest, BatchRequest, UsageError>;
 
 // Reads the arguments after the program name. Options come first; the first
 // argument that is not an option, or "--", ends them, so that a negative

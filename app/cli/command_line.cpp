@@ -63,6 +63,10 @@ int RunCommandLine(std::span<const char* const> args, std::istream& in, std::ost
   if (const auto* one = std::get_if<SingleRequest>(&request)) return RunOne(*one, out, err);
   if (const auto* many = std::get_if<BatchRequest>(&request)) return RunMany(*many, in, out, err);
   if (const auto* error = std::get_if<UsageError>(&request)) return ShowUsageError(*error, err);
+  if (std::holds_alternative<VersionRequest>(request)) {
+    out << "titration-calc " TITRATION_VERSION "\n";
+    return kContentShown;
+  }
   out << kUsage;
   return kContentShown;
 }

@@ -58,5 +58,12 @@ TEST(Arguments, HelpWinsOverWhateverFollows) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(Parse({"--batch", "--help"})));
 }
 
+TEST(Arguments, TheFirstOfHelpAndVersionWins) {
+  EXPECT_TRUE(std::holds_alternative<VersionRequest>(Parse({"--version", "--bogus"})));
+  EXPECT_TRUE(std::holds_alternative<VersionRequest>(Parse({"--batch", "--version"})));
+  EXPECT_TRUE(std::holds_alternative<VersionRequest>(Parse({"--version", "--help"})));
+  EXPECT_TRUE(std::holds_alternative<HelpRequest>(Parse({"--help", "--version"})));
+}
+
 }  // namespace
 }  // namespace cli

@@ -128,5 +128,12 @@ TEST(TitrationCalc, HelpPrintsTheUsageOnStandardOutput) {
   EXPECT_EQ(result.err, "");
 }
 
+TEST(TitrationCalc, VersionPrintsTheNameAndTheProjectVersion) {
+  const ProgramResult result = RunTitrationCalc({"--version"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "titration-calc " TITRATION_PROJECT_VERSION "\n");
+  EXPECT_EQ(result.err, "");
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+// What the batch reader must do with one input line, worked out on its own
+// from the batch format: lines end at '\n'; one '\r' before it is dropped; a
+// line longer than the limit is refused whole; a blank line or one starting
+// with '#' is skipped; tabs and semicolons separate fields, and only a line
+// of four fields is calculated.
+struct ExpectedLine {
+  enum class Kind { kSkipped, kCalculated, kWrongCount, kTooLong };
+  Kind kind = Kind::kSkipped;
+  std::size_t number = 0;                // counting from 1, skipped lines too
+  std::vector<std::string_view> fields;  // every field, for kCalculated and kWrongCount
+};
+std::vector<ExpectedLine> ExpectedBatchLines(std::string_view input, std::size_t max_length);
+
+// The complaint the reader writes for a refused line, with its '\n'; empty
+// for lines it calculates or skips.
+std::string ExpectedComplaint(const ExpectedLine& line, std::size_t max_length);
+
+}  // namespace fuzz

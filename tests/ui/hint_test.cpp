@@ -1,0 +1,131 @@
+// Hints: the timing rules step by step, the delays from the style, and the
+// hint of the mass field shown and cancelled in a real window.
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/hint_style.h"
+#include "ui/hint_timing.h"
+#include "ui/hint_window.h"
+#include "window_test_support.h"
+
+namespace {
+
+using Step = ui::HintTiming::Step;
+using Phase = ui::HintTiming::Phase;
+
+const int kA = 1;  // two controls with hints
+const int kB = 2;
+
+// One input per letter: "a"/"b" pointer over control A/B, "n" over a place
+// without a hint, "l" leaves A, "p" pause elapsed (may show), "q" pause
+// elapsed while the hint may not show (background, pointer gone), "h" hide
+// pause elapsed, "c" a click, key, wheel or deactivation.
+int Feed(ui::HintTiming& timing, QChar input) {
+  switch (input.toLatin1()) {
+    case 'a':
+      return timing.PointerOver(&kA);
+    case 'b':
+      return timing.PointerOver(&kB);
+    case 'n':
+      return timing.PointerOver(nullptr);
+    case 'l':
+      return timing.PointerLeft(&kA);
+    case 'p':
+      return timing.PauseElapsed(true);
+    case 'q':
+      return timing.PauseElapsed(false);
+    case 'h':
+      return timing.HidePauseElapsed();
+    default:
+      return timing.Cancel();
+  }
+}
+
+}  // namespace
+
+class HintTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Timing_data() {
+    QTest::addColumn<QString>("inputs");
+    QTest::addColumn<int>("last_steps");
+    QTest::addColumn<int>("phase");
+    QTest::newRow("entering starts the pause") << "a" << int(Step::kStartPause)
+                                               << int(Phase::kPausing);
+    QTest::newRow("a move restarts the pause") << "aa" << int(Step::kStartPause)
+                                               << int(Phase::kPausing);
+    QTest::newRow("pause passed: shown") << "ap" << int(Step::kShow) << int(Phase::kShowing);
+    QTest::newRow("moves while shown change nothing")
+        << "apa" << int(Step::kNothing) << int(Phase::kShowing);
+    QTest::newRow("hide pause passed: hidden") << "aph" << int(Step::kHide) << int(Phase::kSpent);
+    QTest::newRow("no return while the pointer stays")
+        << "apha" << int(Step::kNothing) << int(Phase::kSpent);
+    QTest::newRow("no return: a late pause does nothing")
+        << "aphap" << int(Step::kNothing) << int(Phase::kSpent);
+    QTest::newRow("left and returned: the pause starts again")
+        << "aphla" << int(Step::kStartPause) << int(Phase::kPausing);
+    QTest::newRow("not in the foreground: nothing shown")
+        << "aq" << int(Step::kNothing) << int(Phase::kPausing);
+    QTest::newRow("after a refused show a move starts the pause again")
+        << "aqa" << int(Step::kStartPause) << int(Phase::kPausing);
+    QTest::newRow("click hides at once") << "apc" << int(Step::kHide) << int(Phase::kIdle);
+    QTest::newRow("click stops the pause") << "ac" << int(Step::kStopPause) << int(Phase::kIdle);
+    QTest::newRow("a pause after a click shows nothing")
+        << "acp" << int(Step::kNothing) << int(Phase::kIdle);
+    QTest::newRow("leaving hides at once") << "apl" << int(Step::kHide) << int(Phase::kIdle);
+    QTest::newRow("onto a place without a hint") << "apn" << int(Step::kHide) << int(Phase::kIdle);
+    QTest::newRow("onto another hinted control")
+        << "apb" << int(Step::kHide | Step::kStartPause) << int(Phase::kPausing);
+    QTest::newRow("hide pause after a cancel does nothing")
+        << "apch" << int(Step::kNothing) << int(Phase::kIdle);
+  }
+  void Timing() {
+    QFETCH(QString, inputs);
+    QFETCH(int, last_steps);
+    QFETCH(int, phase);
+    ui::HintTiming timing;
+    int steps = 0;
+    for (const QChar input : inputs) steps = Feed(timing, input);
+    QCOMPARE(steps, last_steps);
+    QCOMPARE(int(timing.CurrentPhase()), phase);
+  }
+
+  void DelaysComeFromTheStyle() {
+    const QStyle* style = QApplication::style();
+    QCOMPARE(style->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+    QCOMPARE(style->styleHint(ui::HintStyle::kHintHidePause), 2500);
+  }
+
+  void HintShowsFirstPartAndKeyCancels() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* hinted = new QLineEdit;
+    hinted->setToolTip("Введите массу навески в граммах.|second part");
+    auto* plain = new QLineEdit;
+    layout->addWidget(hinted);
+    layout->addWidget(plain);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const ui::HintWindow* hint = window.findChild<ui::HintWindow*>();
+    QCOMPARE(hint, nullptr);  // the hint window belongs to the shell
+
+    QTest::mouseMove(plain);
+    QTest::mouseMove(hinted);
+    const QWidget* shown = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "HintWindow" && top->isVisible()) shown = top;
+      }
+      return shown != nullptr;
+    }));
+    const auto* label = qobject_cast<const QLabel*>(shown);
+    QCOMPARE(label->text(), QStringLiteral("Введите массу навески в граммах."));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QTest::keyClick(hinted, Qt::Key_Shift);
+    QVERIFY(!shown->isVisible());
+  }
+};
+
+TITRATION_UI_TEST_MAIN(HintTest)
+#include "hint_test.moc"

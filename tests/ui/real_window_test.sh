@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The built window program under a real X server: Xvfb at 96 DPI, real key
+# and mouse events from xdotool, the result read back through the clipboard.
+# Usage: real_window_test.sh PATH_TO_TITRATION SCREENSHOT_PNG
+set -u
+program=$1
+screenshot=$2
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+for tool in Xvfb xdotool xclip import; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+# A free display number: no lock file and no socket.
+display=""
+for n in $(seq 90 150); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
+done
+[[ -n $display ]] || skip "no free X display number"
+
+Xvfb "$display" -screen 0 640x480x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=$display
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+
+# Starts the program with the given environment settings and waits for its
+# window; sets app_pid and window.
+start() {
+  env "$@" "$program" &
+  app_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --classname '^titration$' 2>/dev/null | head -1)
+    [[ -n $window ]] && break
+    sleep 0.1
+  done
+  [[ -n $window ]] || fail "the window did not appear"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  sleep 0.3
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit() {
+  local what=$1 code=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"
+      code=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [[ -n $code ]] || fail "$what: the program is still running"
+  app_pid=""
+  [[ $code -eq 0 ]] || fail "$what: exit code $code"
+  echo "ok: $what ends the program with exit code 0"
+}
+
+# Tab from the element box into a field selects its text; typing replaces it.
+type_field() { xdotool key --delay 40 Tab; xdotool type --delay 40 "$1"; }
+
+# 1. Pick Eu by typing E, enter readings, press Okey, read the result back.
+start LC_ALL=C.UTF-8
+[[ $(xdotool getwindowname "$window") == "Анализ" ]] || fail "caption is not Анализ"
+echo "ok: the caption is exactly Анализ"
+xdotool type --delay 40 E
+type_field 0.5
+type_field 10
+type_field 10
+geometry=$(xdotool getwindowgeometry --shell "$window")
+eval "$geometry"
+# Okey is at (16,128) size 241x49 in the client area, below the menu bar;
+# aim at its middle through the window's layout: find it from the bottom.
+xdotool mousemove --window "$window" 136 170 click 1
+sleep 0.3
+# From Okey, Shift+Tab is Vx; Tab is the result field, selected whole.
+xdotool key --delay 60 Tab ctrl+c
+sleep 0.3
+result=$(xclip -selection clipboard -o 2>/dev/null)
+[[ $result == "15.2%" ]] || fail "result field shows '$result', expected 15.2%"
+echo "ok: Eu 0.5 10 10 gives $result"
+mkdir -p "$(dirname "$screenshot")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" png:- |
+  convert - +repage -units PixelsPerInch -density 96 -strip "$screenshot" ||
+  fail "no screenshot"
+echo "ok: screenshot in $screenshot"
+xdotool key alt+e
+expect_exit "Alt+E (Exit)"
+
+# 2. The guard: nothing picked, so the molar mass is 0 and Okey closes.
+start LC_ALL=C.UTF-8
+xdotool mousemove --window "$window" 136 170 click 1
+expect_exit "the guard's close"
+
+# 3. A comma locale: the readings and the result use the comma. Qt reads the
+# locale's name itself, so the C library need not have it installed.
+start LC_ALL= LANG=C.UTF-8 LC_NUMERIC=de_DE.UTF-8
+xdotool type --delay 40 E
+type_field 0,5
+type_field 10
+type_field 10
+xdotool mousemove --window "$window" 136 170 click 1
+sleep 0.3
+xdotool key --delay 60 Tab ctrl+c
+sleep 0.3
+result=$(xclip -selection clipboard -o 2>/dev/null)
+[[ $result == "15,2%" ]] || fail "under de_DE the result field shows '$result', expected 15,2%"
+echo "ok: under a comma locale 0,5 10 10 gives $result"
+xdotool mousemove --window "$window" 15 10 click 1
+expect_exit "the menu command Exit"
+echo "all real-window checks passed"

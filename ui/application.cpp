@@ -1,0 +1,81 @@
+#include "ui/application.h"
+
+#include <QIcon>
+#include <QWidget>
+#include <QLocale>
+
+#include "core/decimal_mark.h"
+#include "ui/app_title.h"
+#include "ui/font_fallback.h"
+#include "ui/hint_controller.h"
+#include "ui/hint_style.h"
+
+namespace ui {
+
+namespace {
+
+std::string SystemDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
+
+}  // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv),
+      title_(TitleFromExecutablePath(applicationFilePath())),
+      display_(ShowErrorBox),
+      hints_(new HintController(this)) {
+  core::SetDecimalSeparatorSource(SystemDecimalSeparator);
+  core::LoadDecimalMark();
+  setStyle(new HintStyle);
+  setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.png")));
+  InstallFontFallbacks();
+  installEventFilter(hints_);
+}
+
+Application::~Application() = default;
+
+Application* Application::Instance() { return qobject_cast<Application*>(instance()); }
+
+void Application::ReportError(const std::exception& error) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  const QPointer<QWidget> active = activeWindow();
+  ShowBox({title_, WithFullStop(QString::fromUtf8(error.what()))},
+          active ? active.data() : main_window_.data());
+  if (active) active->activateWindow();
+}
+
+void Application::ShowBox(const ErrorBox& box, QWidget* owner) { display_(box, owner); }
+
+void Application::SetErrorBoxDisplay(ErrorBoxDisplay display) { display_ = std::move(display); }
+
+void Application::SetMainWindow(QWidget* window) { main_window_ = window; }
+
+void Application::CloseMainWindow() {
+  if (quit_pending_) return;
+  quit_pending_ = true;
+  // Queued behind the events already waiting; quit() then closes the
+  // windows and ends the loop with exit code 0.
+  QMetaObject::invokeMethod(this, [] { quit(); }, Qt::QueuedConnection);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ReportError(error);
+  }
+  return false;
+}
+
+bool Application::event(QEvent* event) {
+  // The decimal mark follows the user's settings while the program runs:
+  // the next conversion uses the new mark.
+  if (event->type() == QEvent::LocaleChange) core::LoadDecimalMark();
+  const bool quit = event->type() == QEvent::Quit;
+  const bool handled = QApplication::event(event);
+  // The request has been taken (or refused by a window); a later close
+  // makes a new one.
+  if (quit) quit_pending_ = false;
+  return handled;
+}
+
+}  // namespace ui

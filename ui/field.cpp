@@ -1,0 +1,40 @@
+#include "ui/field.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "core/decimal_mark.h"
+
+namespace ui {
+
+namespace {
+
+bool MovesToAnotherControl(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::MouseFocusReason;
+}
+
+// Depending on the keyboard layout the keypad's decimal key gives "." or ",".
+bool IsKeypadDecimal(const QKeyEvent* event) {
+  return (event->modifiers() & Qt::KeypadModifier) &&
+         (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+}
+
+}  // namespace
+
+Field::Field(QWidget* parent) : QLineEdit(parent) {}
+
+void Field::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (MovesToAnotherControl(event->reason())) emit Exit();
+}
+
+void Field::keyPressEvent(QKeyEvent* event) {
+  if (IsKeypadDecimal(event)) {
+    insert(QString(QChar::fromLatin1(core::DecimalMark())));
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace ui

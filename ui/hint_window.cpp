@@ -1,0 +1,54 @@
+#include "ui/hint_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolTip>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// The standard arrow pointer's image is about this tall at 96 DPI; the hint
+// starts below it so that the pointer does not cover the text.
+constexpr int kPointerImageHeight = 20;
+
+}  // namespace
+
+HintWindow::HintWindow()
+    : QLabel(nullptr,
+             Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+  setObjectName(QStringLiteral("HintWindow"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setTextFormat(Qt::PlainText);
+  setWordWrap(true);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setMargin(2);
+  setPalette(QToolTip::palette());
+  setFont(QToolTip::font());
+  setForegroundRole(QPalette::ToolTipText);
+  setBackgroundRole(QPalette::ToolTipBase);
+  setAutoFillBackground(true);
+}
+
+void HintWindow::ShowAt(const QString& text, const QPoint& pointer,
+                        Qt::LayoutDirection direction) {
+  setText(text);
+  setLayoutDirection(direction);
+  setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+  adjustSize();
+
+  QPoint corner = pointer + QPoint(0, kPointerImageHeight);
+  const QScreen* screen = QGuiApplication::screenAt(pointer);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QRect desktop = screen->availableGeometry();
+    corner.setX(std::max(desktop.left(), std::min(corner.x(), desktop.right() + 1 - width())));
+    corner.setY(std::max(desktop.top(), std::min(corner.y(), desktop.bottom() + 1 - height())));
+  }
+  move(corner);
+  show();
+  raise();
+}
+
+}  // namespace ui

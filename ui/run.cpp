@@ -1,0 +1,53 @@
+#include "ui/run.h"
+
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "core/working_values.h"
+#include "ui/application.h"
+#include "ui/last_resort.h"
+#include "ui/mainwindow.h"
+
+namespace ui {
+
+namespace {
+
+// Qt ends the process with abort() when it finds no display; while the
+// application object is being created, that becomes a plain message and
+// exit code 1.
+QtMessageHandler g_usual_handler = nullptr;
+
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    g_usual_handler(type, context, message);
+    return;
+  }
+  std::fprintf(stderr, "titration: cannot open a display (%s)\n",
+               message.section(u'\n', 0, 0).toLocal8Bit().constData());
+  std::_Exit(1);
+}
+
+}  // namespace
+
+int Run(int& argc, char** argv) {
+  std::optional<Application> app;
+  {
+    g_usual_handler = qInstallMessageHandler(NoDisplayHandler);
+    app.emplace(argc, argv);
+    qInstallMessageHandler(g_usual_handler);
+  }
+  try {
+    core::WorkingValues values;
+    TForm1 window(values);
+    app->SetMainWindow(&window);
+    window.show();
+    return app->exec();
+  } catch (const std::exception& error) {
+    ReportLastResort(error);
+    return 1;
+  }
+}
+
+}  // namespace ui
