@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick
   clang libclang-rt-14-dev
   dpkg-dev file man-db desktop-file-utils libx11-dev

@@ -1,8 +1,8 @@
 #include "ui/application.h"
 
 #include <QIcon>
-#include <QWidget>
 #include <QLocale>
+#include <QWidget>
 
 #include "core/decimal_mark.h"
 #include "ui/app_title.h"
@@ -31,7 +31,9 @@ Application::Application(int& argc, char** argv)
   installEventFilter(hints_);
 }
 
-Application::~Application() = default;
+// The hint window is a widget: it must go while the application object is
+// still whole.
+Application::~Application() { delete hints_; }
 
 Application* Application::Instance() { return qobject_cast<Application*>(instance()); }
 
@@ -54,7 +56,8 @@ void Application::CloseMainWindow() {
   quit_pending_ = true;
   // Queued behind the events already waiting; quit() then closes the
   // windows and ends the loop with exit code 0.
-  QMetaObject::invokeMethod(this, [] { quit(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [] { quit(); }, Qt::QueuedConnection);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

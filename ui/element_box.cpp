@@ -102,8 +102,8 @@ void ElementBox::EraseBackward() {
     caret = edit->selectionStart();
     text.remove(caret, edit->selectedText().size());
   } else if (caret > 0) {
-    const bool pair = caret > 1 && text.at(caret - 1).isLowSurrogate() &&
-                      text.at(caret - 2).isHighSurrogate();
+    const bool pair =
+        caret > 1 && text.at(caret - 1).isLowSurrogate() && text.at(caret - 2).isHighSurrogate();
     const int width = pair ? 2 : 1;
     caret -= width;
     text.remove(caret, width);

@@ -15,9 +15,7 @@ namespace ui {
 namespace {
 
 // The part of a tooltip text that the hint shows: up to the first "|".
-QString HintText(const QWidget* widget) {
-  return widget->toolTip().section(u'|', 0, 0);
-}
+QString HintText(const QWidget* widget) { return widget->toolTip().section(u'|', 0, 0); }
 
 bool HasHint(const QObject* object) {
   return object->isWidgetType() && !static_cast<const QWidget*>(object)->toolTip().isEmpty();

@@ -26,9 +26,6 @@ class HintController : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // The hint window as shown now (hidden when there is no hint).
-  const HintWindow& Window() const { return *window_; }
-
  private:
   void Apply(int steps);
   void PauseElapsed();

@@ -16,8 +16,7 @@ constexpr int kPointerImageHeight = 20;
 }  // namespace
 
 HintWindow::HintWindow()
-    : QLabel(nullptr,
-             Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+    : QLabel(nullptr, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("HintWindow"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setTextFormat(Qt::PlainText);
@@ -31,16 +30,23 @@ HintWindow::HintWindow()
   setAutoFillBackground(true);
 }
 
-void HintWindow::ShowAt(const QString& text, const QPoint& pointer,
-                        Qt::LayoutDirection direction) {
+void HintWindow::ShowAt(const QString& text, const QPoint& pointer, Qt::LayoutDirection direction) {
   setText(text);
   setLayoutDirection(direction);
   setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-  adjustSize();
 
-  QPoint corner = pointer + QPoint(0, kPointerImageHeight);
   const QScreen* screen = QGuiApplication::screenAt(pointer);
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  // One line when it fits; wrapped at word boundaries only beyond half the
+  // screen's width.
+  const int frame = 2 * (margin() + frameWidth());
+  int hint_width = fontMetrics().horizontalAdvance(text) + frame + 1;
+  if (screen != nullptr) {
+    hint_width = std::min(hint_width, screen->availableGeometry().width() / 2);
+  }
+  resize(hint_width, heightForWidth(hint_width));
+
+  QPoint corner = pointer + QPoint(0, kPointerImageHeight);
   if (screen != nullptr) {
     const QRect desktop = screen->availableGeometry();
     corner.setX(std::max(desktop.left(), std::min(corner.x(), desktop.right() + 1 - width())));

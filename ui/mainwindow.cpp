@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QWindow>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "core/element_table.h"
 #include "ui/application.h"
 #include "ui/dispatch.h"
+#include "ui/press_swallower.h"
 #include "ui_mainwindow.h"
 
 namespace ui {
@@ -22,7 +24,10 @@ QString FromUtf8(const std::string& text) {
 }  // namespace
 
 TForm1::TForm1(core::WorkingValues& values, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()), values_(values) {
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      values_(values),
+      press_swallower_(new PressSwallower(this)) {
   ui_->setupUi(this);
   // A resizable window with a close button only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -68,7 +73,11 @@ void TForm1::ComboBox1Change() {
 }
 
 void TForm1::Edit1Exit() {
-  Dispatch([this] { core::StoreSampleMass(SampleMassText(), values_); });
+  // A mouse button still down means a press moved the focus here and has
+  // yet to reach its control.
+  const bool by_press = QGuiApplication::mouseButtons() != Qt::NoButton;
+  const bool stored = Dispatch([this] { core::StoreSampleMass(SampleMassText(), values_); });
+  if (!stored && by_press) press_swallower_->SwallowPendingPress();
 }
 
 void TForm1::Button1Click() {

@@ -19,6 +19,8 @@ class TForm1;
 
 namespace ui {
 
+class PressSwallower;
+
 class TForm1 : public QMainWindow, public core::ContentWindow {
   Q_OBJECT
 
@@ -56,6 +58,7 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
 
   std::unique_ptr<Ui::TForm1> ui_;
   core::WorkingValues& values_;
+  PressSwallower* press_swallower_;
   QSize outer_size_;
   bool outer_size_fitted_ = false;
 };

@@ -70,8 +70,7 @@ class ElementBoxTest : public QObject {
     QTest::newRow("N reaches none") << "" << 0 << 0 << "N" << 0 << "None" << 3;
     QTest::newRow("selection replaced: Ca + d") << "Ca" << 1 << 1 << "d" << -1 << "" << 0;
     QTest::newRow("None, selection one, d: Nd") << "None" << 1 << 3 << "d" << 12 << "Nd" << 0;
-    QTest::newRow("whole text when nothing selected") << "E" << 0 << 0 << "u" << 9 << "Eu"
-                                                      << 0;
+    QTest::newRow("whole text when nothing selected") << "E" << 0 << 0 << "u" << 9 << "Eu" << 0;
     QTest::newRow("caret position does not matter") << "C" << 0 << 0 << "u" << 19 << "Cu" << 0;
     QTest::newRow("no entry begins with X") << "" << 0 << 0 << "X" << -1 << "" << 0;
     QTest::newRow("text after the selection is dropped")
@@ -102,32 +101,58 @@ class ElementBoxTest : public QObject {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<int>("marked");
     QTest::addColumn<QStringList>("notified");  // the text at each notification
-    QTest::newRow("E") << "E" << "Eu" << "u" << 9 << QStringList{"Eu"};
-    QTest::newRow("e keeps its case") << "e" << "eu" << "u" << 9 << QStringList{"eu"};
-    QTest::newRow("Eu: the u confirms the marked entry")
-        << "Eu" << "Eu" << "" << 9 << QStringList{"Eu"};
-    QTest::newRow("Cd letter by letter") << "Cd" << "Cd" << "" << 3 << QStringList{"Ca", "Cd"};
-    QTest::newRow("N then d") << "Nd" << "Nd" << "" << 12 << QStringList{"None", "Nd"};
-    QTest::newRow("X completes to nothing") << "X" << "X" << "" << -1 << QStringList{"X"};
-    QTest::newRow("Backspace at the end of Eu")
-        << "Eu\b" << "E" << "" << -1 << QStringList{"Eu", "E"};
-    QTest::newRow("Backspace with all selected")
-        << "E\x01\b" << "" << "" << -1 << QStringList{"Eu", ""};
+    QTest::newRow("E") << "E"
+                       << "Eu"
+                       << "u" << 9 << QStringList{"Eu"};
+    QTest::newRow("e keeps its case") << "e"
+                                      << "eu"
+                                      << "u" << 9 << QStringList{"eu"};
+    QTest::newRow("Eu: the u confirms the marked entry") << "Eu"
+                                                         << "Eu"
+                                                         << "" << 9 << QStringList{"Eu"};
+    QTest::newRow("Cd letter by letter") << "Cd"
+                                         << "Cd"
+                                         << "" << 3 << QStringList{"Ca", "Cd"};
+    QTest::newRow("N then d") << "Nd"
+                              << "Nd"
+                              << "" << 12 << QStringList{"None", "Nd"};
+    QTest::newRow("X completes to nothing") << "X"
+                                            << "X"
+                                            << "" << -1 << QStringList{"X"};
+    QTest::newRow("Backspace at the end of Eu") << "Eu\b"
+                                                << "E"
+                                                << "" << -1 << QStringList{"Eu", "E"};
+    QTest::newRow("Backspace with all selected") << "E\x01\b"
+                                                 << ""
+                                                 << "" << -1 << QStringList{"Eu", ""};
     QTest::newRow("Backspace at the start changes nothing but notifies")
-        << "X\x05\b" << "X" << "" << -1 << QStringList{"X", "X"};
+        << "X\x05\b"
+        << "X"
+        << "" << -1 << QStringList{"X", "X"};
     QTest::newRow("eu becomes Eu: the marked entry, a changed text")
-        << "e\x01" "E" << "Eu" << "u" << 9 << QStringList{"eu", "Eu"};
-    QTest::newRow("no completion replaces the selection")
-        << "Ex" << "Ex" << "" << 9 << QStringList{"Eu", "Ex"};
-    QTest::newRow("Delete is an ordinary change")
-        << "X\x05\x04" << "" << "" << -1 << QStringList{"X", ""};
-    QTest::newRow("Down picks the first entry")
-        << "\x02" << "none" << "" << 0 << QStringList{"none"};
-    QTest::newRow("Down twice") << "\x02\x02" << "Be" << "" << 1 << QStringList{"none", "Be"};
+        << "e\x01"
+           "E"
+        << "Eu"
+        << "u" << 9 << QStringList{"eu", "Eu"};
+    QTest::newRow("no completion replaces the selection") << "Ex"
+                                                          << "Ex"
+                                                          << "" << 9 << QStringList{"Eu", "Ex"};
+    QTest::newRow("Delete is an ordinary change") << "X\x05\x04"
+                                                  << ""
+                                                  << "" << -1 << QStringList{"X", ""};
+    QTest::newRow("Down picks the first entry") << "\x02"
+                                                << "none"
+                                                << "" << 0 << QStringList{"none"};
+    QTest::newRow("Down twice") << "\x02\x02"
+                                << "Be"
+                                << "" << 1 << QStringList{"none", "Be"};
     QTest::newRow("Down after a completion moves on in the list")
-        << "E\x02" << "Tb" << "" << 10 << QStringList{"Eu", "Tb"};
-    QTest::newRow("markup typed stays text")
-        << "<b>" << "<b>" << "" << -1 << QStringList{"<", "<b", "<b>"};
+        << "E\x02"
+        << "Tb"
+        << "" << 10 << QStringList{"Eu", "Tb"};
+    QTest::newRow("markup typed stays text") << "<b>"
+                                             << "<b>"
+                                             << "" << -1 << QStringList{"<", "<b", "<b>"};
   }
   void Typing() {
     QFETCH(QString, keys);

@@ -51,10 +51,10 @@ class HintTest : public QObject {
     QTest::addColumn<QString>("inputs");
     QTest::addColumn<int>("last_steps");
     QTest::addColumn<int>("phase");
-    QTest::newRow("entering starts the pause") << "a" << int(Step::kStartPause)
-                                               << int(Phase::kPausing);
-    QTest::newRow("a move restarts the pause") << "aa" << int(Step::kStartPause)
-                                               << int(Phase::kPausing);
+    QTest::newRow("entering starts the pause")
+        << "a" << int(Step::kStartPause) << int(Phase::kPausing);
+    QTest::newRow("a move restarts the pause")
+        << "aa" << int(Step::kStartPause) << int(Phase::kPausing);
     QTest::newRow("pause passed: shown") << "ap" << int(Step::kShow) << int(Phase::kShowing);
     QTest::newRow("moves while shown change nothing")
         << "apa" << int(Step::kNothing) << int(Phase::kShowing);

@@ -2,6 +2,8 @@
 // the texts after presses, Edit1Exit by the way the focus leaves, plain-text
 // rendering and the keyboard behaviour.
 #include <QAccessible>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -99,8 +101,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("Label2") << 2 << QPoint(88, 8) << "Навеска" << olive << 13 << false;
     QTest::newRow("Label3") << 3 << QPoint(160, 8) << "Vэдта" << olive << 13 << false;
     QTest::newRow("Label4") << 4 << QPoint(232, 8) << "Vx" << olive << 13 << false;
-    QTest::newRow("Label5") << 5 << QPoint(40, 64) << "Your sample has" << QColor(255, 255, 0)
-                            << 19 << true;
+    QTest::newRow("Label5") << 5 << QPoint(40, 64) << "Your sample has" << QColor(255, 255, 0) << 19
+                            << true;
   }
   void LabelsSitWhereStoredAndFitTheirCaptions() {
     QFETCH(int, n);
@@ -139,6 +141,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.Button()->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!window.Button()->autoDefault());
     QVERIFY(!window.Button()->isDefault());
+    // The layout's faces are missing here; the free face takes their place
+    // at the same pixel heights.
+    const QString face =
+        QFontDatabase::hasFamily("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+    for (const QWidget* control :
+         {static_cast<QWidget*>(window.Label(1)), static_cast<QWidget*>(window.Edit(1)),
+          static_cast<QWidget*>(window.Button())}) {
+      QCOMPARE(QFontInfo(control->font()).family(), face);
+    }
     const Qt::WindowFlags flags = window.form.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -157,8 +168,7 @@ class MainWindowTest : public QObject {
 
   void HeadingsAreLegibleOnTheSurface() {
     Window window;
-    const QColor surface =
-        window.Get<QWidget>("Band")->palette().color(QPalette::Window);
+    const QColor surface = window.Get<QWidget>("Band")->palette().color(QPalette::Window);
     QCOMPARE(window.Label(1)->palette().color(QPalette::Window), surface);
     QVERIFY(window.Label(1)->autoFillBackground());
     for (int n = 1; n <= 5; ++n) {
@@ -196,19 +206,26 @@ class MainWindowTest : public QObject {
     Window window;
     QCOMPARE(window.Edit(1)->toolTip(), QStringLiteral("Введите массу навески в граммах."));
     for (QWidget* control : window.form.findChildren<QWidget*>()) {
-      if (control != window.Edit(1)) QVERIFY2(control->toolTip().isEmpty(), qPrintable(control->objectName()));
+      if (control != window.Edit(1))
+        QVERIFY2(control->toolTip().isEmpty(), qPrintable(control->objectName()));
     }
   }
 
   void AccessibleNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("accessible");
-    QTest::newRow("ComboBox1") << "ComboBox1" << "Элемент";
-    QTest::newRow("Edit1") << "Edit1" << "Навеска";
-    QTest::newRow("Edit2") << "Edit2" << "Vэдта";
-    QTest::newRow("Edit3") << "Edit3" << "Vx";
-    QTest::newRow("Edit4") << "Edit4" << "Result";
-    QTest::newRow("Button1") << "Button1" << "Okey";
+    QTest::newRow("ComboBox1") << "ComboBox1"
+                               << "Элемент";
+    QTest::newRow("Edit1") << "Edit1"
+                           << "Навеска";
+    QTest::newRow("Edit2") << "Edit2"
+                           << "Vэдта";
+    QTest::newRow("Edit3") << "Edit3"
+                           << "Vx";
+    QTest::newRow("Edit4") << "Edit4"
+                           << "Result";
+    QTest::newRow("Button1") << "Button1"
+                             << "Okey";
   }
   void AccessibleNames() {
     QFETCH(QString, name);
@@ -244,10 +261,14 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("molar_mass");
-    QTest::newRow("E gives Eu") << "E" << "Eu" << 152.0;
-    QTest::newRow("Cd, not offered, typed") << "Cd" << "Cd" << 112.4;
-    QTest::newRow("Cu") << "Cu" << "Cu" << 64.0;
-    QTest::newRow("N then d gives Nd") << "Nd" << "Nd" << 144.0;
+    QTest::newRow("E gives Eu") << "E"
+                                << "Eu" << 152.0;
+    QTest::newRow("Cd, not offered, typed") << "Cd"
+                                            << "Cd" << 112.4;
+    QTest::newRow("Cu") << "Cu"
+                        << "Cu" << 64.0;
+    QTest::newRow("N then d gives Nd") << "Nd"
+                                       << "Nd" << 144.0;
   }
   void PickingSetsTheMolarMass() {
     QFETCH(QString, typed);
@@ -268,24 +289,60 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Eu 15.2%") << "Eu" << "0.5" << "10" << "10" << "Your sample has Eu" << "15.2%"
-                              << false;
-    QTest::newRow("Sr 10.95%") << "Sr" << "0.25" << "12.5" << "20" << "Your sample has Sr"
+    QTest::newRow("Eu 15.2%") << "Eu"
+                              << "0.5"
+                              << "10"
+                              << "10"
+                              << "Your sample has Eu"
+                              << "15.2%" << false;
+    QTest::newRow("Sr 10.95%") << "Sr"
+                               << "0.25"
+                               << "12.5"
+                               << "20"
+                               << "Your sample has Sr"
                                << "10.95%" << false;
-    QTest::newRow("Ca 5%, no decimals") << "Ca" << "0.2" << "5" << "10" << "Your sample has Ca"
+    QTest::newRow("Ca 5%, no decimals") << "Ca"
+                                        << "0.2"
+                                        << "5"
+                                        << "10"
+                                        << "Your sample has Ca"
                                         << "5%" << false;
-    QTest::newRow("Cd typed") << "Cd" << "0.5" << "10" << "10" << "Your sample has Cd"
+    QTest::newRow("Cd typed") << "Cd"
+                              << "0.5"
+                              << "10"
+                              << "10"
+                              << "Your sample has Cd"
                               << "11.24%" << false;
-    QTest::newRow("tie to even: Ba 3.42%") << "Ba" << "2" << "1" << "1" << "Your sample has Ba"
+    QTest::newRow("tie to even: Ba 3.42%") << "Ba"
+                                           << "2"
+                                           << "1"
+                                           << "1"
+                                           << "Your sample has Ba"
                                            << "3.42%" << false;
-    QTest::newRow("two negatives") << "Eu" << "0.5" << "-10" << "-10" << "Your sample has Eu"
+    QTest::newRow("two negatives") << "Eu"
+                                   << "0.5"
+                                   << "-10"
+                                   << "-10"
+                                   << "Your sample has Eu"
                                    << "15.2%" << false;
-    QTest::newRow("rounds to 0: Error, stays open")
-        << "Be" << "1000" << "0.01" << "10" << "Your sample has Be" << "Error" << false;
-    QTest::newRow("zero mass: Error, then closes")
-        << "Eu" << "0" << "10" << "10" << "Your sample has Eu" << "Error" << true;
-    QTest::newRow("one negative: Error, then closes")
-        << "Eu" << "-1" << "10" << "10" << "Your sample has Eu" << "Error" << true;
+    QTest::newRow("rounds to 0: Error, stays open") << "Be"
+                                                    << "1000"
+                                                    << "0.01"
+                                                    << "10"
+                                                    << "Your sample has Be"
+                                                    << "Error" << false;
+    QTest::newRow("zero mass: Error, then closes") << "Eu"
+                                                   << "0"
+                                                   << "10"
+                                                   << "10"
+                                                   << "Your sample has Eu"
+                                                   << "Error" << true;
+    QTest::newRow("one negative: Error, then closes") << "Eu"
+                                                      << "-1"
+                                                      << "10"
+                                                      << "10"
+                                                      << "Your sample has Eu"
+                                                      << "Error" << true;
   }
   void Presses() {
     QFETCH(QString, element);
@@ -387,8 +444,10 @@ class MainWindowTest : public QObject {
   void AmpersandMarksAnUnderline_data() {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("drawn");
-    QTest::newRow("A&B draws AB, B underlined") << "A&B" << "AB";
-    QTest::newRow("A&&B draws A&B") << "A&&B" << "A&B";
+    QTest::newRow("A&B draws AB, B underlined") << "A&B"
+                                                << "AB";
+    QTest::newRow("A&&B draws A&B") << "A&&B"
+                                    << "A&B";
   }
   void AmpersandMarksAnUnderline() {
     QFETCH(QString, element);
@@ -396,9 +455,10 @@ class MainWindowTest : public QObject {
     Window window;
     window.form.SetHeading(("Your sample has " + element).toStdString());
     // The label is exactly as wide as the text it draws.
-    QCOMPARE(window.Label(5)->width(),
-             window.Label(5)->fontMetrics().size(Qt::TextSingleLine, "Your sample has " + drawn)
-                 .width());
+    QCOMPARE(window.Label(5)->width(), window.Label(5)
+                                           ->fontMetrics()
+                                           .size(Qt::TextSingleLine, "Your sample has " + drawn)
+                                           .width());
   }
 
   void Edit1ExitByFocusReason_data() {
@@ -481,20 +541,40 @@ class MainWindowTest : public QObject {
     QVERIFY(recorder.Boxes().isEmpty());
   }
 
+  void MousePressOnOkeyExitsFirst_data() {
+    QTest::addColumn<QString>("mass");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("a number: stored at the press, Okey acts on release") << "0.5" << 0 << true;
+    QTest::newRow("overflow: reported at the press, which then does not count")
+        << "1e400" << 1 << false;
+    QTest::newRow("no number: reported once, not again by the calculation") << "abc" << 1 << false;
+  }
   void MousePressOnOkeyExitsFirst() {
+    QFETCH(QString, mass);
+    QFETCH(int, boxes);
+    QFETCH(bool, counts);
     ui_test::ErrorBoxRecorder recorder;
     Window window;
     QVERIFY(window.Show());
     window.Enter("Eu", "0.5", "10", "10");
     window.Edit(1)->setFocus(Qt::TabFocusReason);
-    window.Edit(1)->setText("1e400");
+    window.Edit(1)->setText(mass);
     QSignalSpy clicked(window.Button(), &QPushButton::clicked);
     QTest::mousePress(window.Button(), Qt::LeftButton);
-    QCOMPARE(recorder.Boxes().size(), 1);
-    QCOMPARE(recorder.Boxes().front().text, QStringLiteral("Floating point overflow."));
+    QCOMPARE(recorder.Boxes().size(), boxes);
+    QCOMPARE(window.FocusName(), QStringLiteral("Button1"));
     QCOMPARE(clicked.count(), 0);
+    QCOMPARE(window.Button()->isDown(), counts);
     QTest::mouseRelease(window.Button(), Qt::LeftButton);
-    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.count(), counts ? 1 : 0);
+    QCOMPARE(window.Button()->isDown(), false);
+    QCOMPARE(recorder.Boxes().size(), boxes);
+    QCOMPARE(window.Edit(4)->text(), counts ? QStringLiteral("15.2%") : QString());
+    // The next press is an ordinary one again.
+    window.Edit(1)->setText("0.5");
+    window.Press();
+    QCOMPARE(window.Edit(4)->text(), QStringLiteral("15.2%"));
   }
 
   void KeysOnOkey_data() {

@@ -8,6 +8,13 @@ screenshot=$2
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Without any display the program says so and ends with exit code 1.
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 >/dev/null)
+code=$?
+[[ $code -eq 1 ]] || fail "without a display: exit code $code, expected 1"
+[[ $message == *"cannot open a display"* ]] || fail "without a display it said: $message"
+echo "ok: without a display: a message and exit code 1"
+
 for tool in Xvfb xdotool xclip import; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -91,18 +98,41 @@ result=$(xclip -selection clipboard -o 2>/dev/null)
 echo "ok: Eu 0.5 10 10 gives $result"
 mkdir -p "$(dirname "$screenshot")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" png:- |
-  convert - +repage -units PixelsPerInch -density 96 -strip "$screenshot" ||
+  convert png:- +repage -units PixelsPerInch -density 96 \
+    -define png:exclude-chunks=date,time "$screenshot" ||
   fail "no screenshot"
 echo "ok: screenshot in $screenshot"
+
+# 2. No number in the mass field, and a press on Okey: the focus leaves the
+# field first, so its error is reported in a box captioned with the title.
+xdotool mousemove --window "$window" 118 62 click 1 key ctrl+a
+xdotool type --delay 40 abc
+xdotool mousemove --window "$window" 136 170 click 1
+box=""
+for _ in $(seq 50); do
+  box=$(xdotool search --onlyvisible --name '^titration$' 2>/dev/null | head -1)
+  [[ -n $box ]] && break
+  sleep 0.1
+done
+[[ -n $box ]] || fail "no error box captioned titration"
+echo "ok: the error box is captioned titration"
+xdotool key Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^titration$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^titration$' >/dev/null 2>&1 && fail "the box stays open"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the error"
+echo "ok: OK closes the box and the window stays open"
 xdotool key alt+e
 expect_exit "Alt+E (Exit)"
 
-# 2. The guard: nothing picked, so the molar mass is 0 and Okey closes.
+# 3. The guard: nothing picked, so the molar mass is 0 and Okey closes.
 start LC_ALL=C.UTF-8
 xdotool mousemove --window "$window" 136 170 click 1
 expect_exit "the guard's close"
 
-# 3. A comma locale: the readings and the result use the comma. Qt reads the
+# 4. A comma locale: the readings and the result use the comma. Qt reads the
 # locale's name itself, so the C library need not have it installed.
 start LC_ALL= LANG=C.UTF-8 LC_NUMERIC=de_DE.UTF-8
 xdotool type --delay 40 E

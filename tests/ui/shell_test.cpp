@@ -31,15 +31,24 @@ class ShellTest : public QObject {
   void TitleFromPath_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("upper case name") << "/opt/ABC.EXE" << "Abc";
-    QTest::newRow("lower leading letter stays") << "/opt/aBC.exe" << "abc";
-    QTest::newRow("cut at the leftmost dot") << "/usr/bin/x.y.exe" << "x";
-    QTest::newRow("no extension") << "/usr/local/bin/Tool" << "Tool";
-    QTest::newRow("the program itself") << "/usr/bin/titration" << "titration";
-    QTest::newRow("no directory") << "Titration.BIN" << "Titration";
-    QTest::newRow("dot in a directory name") << "/home/a.b/PROG" << "Prog";
-    QTest::newRow("non-ASCII") << "/opt/ЖУРНАЛ.x" << "Журнал";
-    QTest::newRow("only an extension") << "/opt/.hidden" << "";
+    QTest::newRow("upper case name") << "/opt/ABC.EXE"
+                                     << "Abc";
+    QTest::newRow("lower leading letter stays") << "/opt/aBC.exe"
+                                                << "abc";
+    QTest::newRow("cut at the leftmost dot") << "/usr/bin/x.y.exe"
+                                             << "x";
+    QTest::newRow("no extension") << "/usr/local/bin/Tool"
+                                  << "Tool";
+    QTest::newRow("the program itself") << "/usr/bin/titration"
+                                        << "titration";
+    QTest::newRow("no directory") << "Titration.BIN"
+                                  << "Titration";
+    QTest::newRow("dot in a directory name") << "/home/a.b/PROG"
+                                             << "Prog";
+    QTest::newRow("non-ASCII") << "/opt/ЖУРНАЛ.x"
+                               << "Журнал";
+    QTest::newRow("only an extension") << "/opt/.hidden"
+                                       << "";
   }
   void TitleFromPath() {
     QFETCH(QString, path);
@@ -50,22 +59,34 @@ class ShellTest : public QObject {
   void FullStop_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Floating point overflow" << "Floating point overflow.";
-    QTest::newRow("digit") << "code 7" << "code 7.";
-    QTest::newRow("question mark") << "why?" << "why?.";
-    QTest::newRow("colon") << "reason:" << "reason:.";
-    QTest::newRow("slash, just above the stop") << "a/" << "a/.";
-    QTest::newRow("quote of a conversion error")
-        << "'abc' is not a valid floating point value"
-        << "'abc' is not a valid floating point value.";
-    QTest::newRow("Cyrillic letter") << "Ошибка" << "Ошибка.";
-    QTest::newRow("full stop") << "done." << "done.";
-    QTest::newRow("space") << "trailing " << "trailing ";
-    QTest::newRow("exclamation mark") << "stop!" << "stop!";
-    QTest::newRow("comma") << "a," << "a,";
-    QTest::newRow("hyphen") << "a-" << "a-";
-    QTest::newRow("closing parenthesis") << "(a)" << "(a)";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Floating point overflow"
+                            << "Floating point overflow.";
+    QTest::newRow("digit") << "code 7"
+                           << "code 7.";
+    QTest::newRow("question mark") << "why?"
+                                   << "why?.";
+    QTest::newRow("colon") << "reason:"
+                           << "reason:.";
+    QTest::newRow("slash, just above the stop") << "a/"
+                                                << "a/.";
+    QTest::newRow("quote of a conversion error") << "'abc' is not a valid floating point value"
+                                                 << "'abc' is not a valid floating point value.";
+    QTest::newRow("Cyrillic letter") << "Ошибка"
+                                     << "Ошибка.";
+    QTest::newRow("full stop") << "done."
+                               << "done.";
+    QTest::newRow("space") << "trailing "
+                           << "trailing ";
+    QTest::newRow("exclamation mark") << "stop!"
+                                      << "stop!";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("closing parenthesis") << "(a)"
+                                         << "(a)";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void FullStop() {
     QFETCH(QString, message);
@@ -159,13 +180,16 @@ class ShellTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
     QTest::newRow("message without stop")
-        << "Out of memory" << "Exception EOutOfMemory in module titration at 0001A2F0.\nOut of memory.";
+        << "Out of memory"
+        << "Exception EOutOfMemory in module titration at 0001A2F0.\nOut of memory.";
     QTest::newRow("message with stop")
-        << "Out of memory." << "Exception EOutOfMemory in module titration at 0001A2F0.\nOut of memory.";
-    QTest::newRow("empty message")
-        << "" << "Exception EOutOfMemory in module titration at 0001A2F0.\n.";
+        << "Out of memory."
+        << "Exception EOutOfMemory in module titration at 0001A2F0.\nOut of memory.";
+    QTest::newRow("empty message") << ""
+                                   << "Exception EOutOfMemory in module titration at 0001A2F0.\n.";
     QTest::newRow("ends in a space")
-        << "x " << "Exception EOutOfMemory in module titration at 0001A2F0.\nx .";
+        << "x "
+        << "Exception EOutOfMemory in module titration at 0001A2F0.\nx .";
   }
   void LastResortText() {
     QFETCH(QString, message);

@@ -10,14 +10,14 @@
 
 // Each window test runs inside the real shell, with the locale pinned to C
 // (decimal mark ".") whatever the machine's settings.
-#define TITRATION_UI_TEST_MAIN(TestClass)            \
-  int main(int argc, char** argv) {                  \
-    ui::Application app(argc, argv);                 \
-    QLocale::setDefault(QLocale::c());               \
+#define TITRATION_UI_TEST_MAIN(TestClass)                             \
+  int main(int argc, char** argv) {                                   \
+    ui::Application app(argc, argv);                                  \
+    QLocale::setDefault(QLocale::c());                                \
     core::SetDecimalSeparatorSource([] { return std::string("."); }); \
-    core::LoadDecimalMark();                         \
-    TestClass test;                                  \
-    return QTest::qExec(&test, argc, argv);          \
+    core::LoadDecimalMark();                                          \
+    TestClass test;                                                   \
+    return QTest::qExec(&test, argc, argv);                           \
   }
 
 namespace ui_test {
