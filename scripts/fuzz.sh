@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for a
-# bounded time, starting from its seeds in tests/fuzz/corpus/<target>/ (never
-# written to; what a run learns stays in build-fuzz/corpus/<target>/). Fails
-# when any target finds an input that breaks it, hangs on one for more than
-# 10 s, or runs out of memory; the input is kept in build-fuzz/artifacts/.
+# Installs what is missing, builds the libFuzzer targets with clang into
+# build-fuzz/ and runs each for a bounded time, starting from its seeds in
+# tests/fuzz/corpus/<target>/ (never written to; what a run learns stays in
+# build-fuzz/corpus/<target>/). Fails when any target finds an input that
+# breaks it, hangs on one for more than 10 s, or runs out of memory; the input
+# is kept in build-fuzz/artifacts/<target>/.
 #
 # Usage: scripts/fuzz.sh [seconds per target]   (or FUZZ_SECONDS; default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/install-deps.sh
 seconds="${1:-${FUZZ_SECONDS:-60}}"
 
 # Longest input per target: decimal texts long enough to overflow the

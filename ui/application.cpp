@@ -6,9 +6,12 @@
 
 #include "core/decimal_mark.h"
 #include "ui/app_title.h"
+#include "ui/deferred_icon_style.h"
+#include "ui/error_message.h"
 #include "ui/font_fallback.h"
 #include "ui/hint_controller.h"
 #include "ui/hint_style.h"
+#include "ui/main_icon.h"
 
 namespace ui {
 
@@ -25,8 +28,10 @@ Application::Application(int& argc, char** argv)
       hints_(new HintController(this)) {
   core::SetDecimalSeparatorSource(SystemDecimalSeparator);
   core::LoadDecimalMark();
-  setStyle(new HintStyle);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.png")));
+  auto* style = new HintStyle;
+  style->setBaseStyle(new DeferredIconStyle);
+  setStyle(style);
+  setWindowIcon(MainIcon());
   InstallFontFallbacks();
   installEventFilter(hints_);
 }
@@ -40,7 +45,7 @@ Application* Application::Instance() { return qobject_cast<Application*>(instanc
 void Application::ReportError(const std::exception& error) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   const QPointer<QWidget> active = activeWindow();
-  ShowBox({title_, WithFullStop(QString::fromUtf8(error.what()))},
+  ShowBox({title_, WithFullStop(ErrorMessage(error))},
           active ? active.data() : main_window_.data());
   if (active) active->activateWindow();
 }

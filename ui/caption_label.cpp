@@ -1,15 +1,9 @@
 #include "ui/caption_label.h"
 
+#include <QPaintEvent>
 #include <QPainter>
-#include <QStyle>
 
 namespace ui {
-
-namespace {
-
-constexpr int kCaptionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
-
-}  // namespace
 
 CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
@@ -20,14 +14,24 @@ void CaptionLabel::SetCaption(const QString& caption) {
 
 void CaptionLabel::FitToCaption() { resize(sizeHint()); }
 
-QSize CaptionLabel::sizeHint() const { return fontMetrics().size(kCaptionFlags, text()); }
+QSize CaptionLabel::sizeHint() const {
+  return Line().Size().boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
 
 QSize CaptionLabel::minimumSizeHint() const { return sizeHint(); }
 
-void CaptionLabel::paintEvent(QPaintEvent*) {
+void CaptionLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  style()->drawItemText(&painter, contentsRect(), Qt::AlignLeft | Qt::AlignTop | kCaptionFlags,
-                        palette(), isEnabled(), text(), foregroundRole());
+  painter.setPen(palette().color(foregroundRole()));
+  const QPoint origin = contentsRect().topLeft();
+  painter.translate(origin);
+  Line().Draw(painter, event->rect().left() - origin.x(), event->rect().right() - origin.x());
+}
+
+const CaptionLine& CaptionLabel::Line() const {
+  if (!line_ || line_->Caption() != text() || line_->Font() != font())
+    line_.emplace(text(), font());
+  return *line_;
 }
 
 }  // namespace ui

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QLabel>
+#include <optional>
+
+#include "ui/caption_line.h"
 
 namespace ui {
 
 // A label that sizes itself to its caption on one line and draws an
 // ampersand as the underline marker of the character after it ("&&" draws
-// one "&"). The caption is plain text: markup in it is shown as typed.
+// one "&"). The caption is plain text: markup in it is shown as typed. A
+// caption of any length sizes and draws at once (see CaptionLine); beyond
+// the largest widget width the label is cut there.
 class CaptionLabel : public QLabel {
   Q_OBJECT
 
@@ -22,6 +27,13 @@ class CaptionLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The caption laid out for the current text and font; laid out again
+  // only when either has changed.
+  const CaptionLine& Line() const;
+
+  mutable std::optional<CaptionLine> line_;
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <limits>
 
 #include "ui/element_completion.h"
 
@@ -29,6 +30,8 @@ bool IsListNavigation(int key) {
 
 ElementBox::ElementBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
+  // Any text of any length, not Qt's 32767 characters.
+  lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   setCompleter(nullptr);
   setInsertPolicy(QComboBox::NoInsert);
   // A pick from the list (click, arrow keys, wheel) has set the text first.

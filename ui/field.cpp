@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <limits>
 
 #include "core/decimal_mark.h"
 
@@ -22,7 +23,9 @@ bool IsKeypadDecimal(const QKeyEvent* event) {
 
 }  // namespace
 
-Field::Field(QWidget* parent) : QLineEdit(parent) {}
+// Qt's line edit cuts its text at 32767 characters; a field takes a text
+// of any length and hands it on whole.
+Field::Field(QWidget* parent) : QLineEdit(parent) { setMaxLength(std::numeric_limits<int>::max()); }
 
 void Field::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);

@@ -10,6 +10,7 @@
 #include "core/element_table.h"
 #include "ui/application.h"
 #include "ui/dispatch.h"
+#include "ui/font_fallback.h"
 #include "ui/press_swallower.h"
 #include "ui_mainwindow.h"
 
@@ -130,6 +131,7 @@ void TForm1::ApplyLayoutPixelHeights() {
     QFont font = widget->font();
     if (font.pointSizeF() <= 0) continue;
     font.setPixelSize(qRound(font.pointSizeF() * pixels_per_inch / 72.0));
+    UseInstalledFamily(font);
     widget->setFont(font);
   }
 }

@@ -7,6 +7,9 @@
 
 #include "core/working_values.h"
 #include "ui/application.h"
+#include "ui/bus_autolaunch.h"
+#include "ui/first_paint_exit.h"
+#include "ui/font_configuration.h"
 #include "ui/last_resort.h"
 #include "ui/mainwindow.h"
 
@@ -32,16 +35,19 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int Run(int& argc, char** argv) {
+  LoadFontConfiguration();
   std::optional<Application> app;
   {
     g_usual_handler = qInstallMessageHandler(NoDisplayHandler);
     app.emplace(argc, argv);
     qInstallMessageHandler(g_usual_handler);
   }
+  AvoidBusAutolaunch();
   try {
     core::WorkingValues values;
     TForm1 window(values);
     app->SetMainWindow(&window);
+    ExitAfterFirstPaintWhenAsked(window);
     window.show();
     return app->exec();
   } catch (const std::exception& error) {

@@ -1,0 +1,173 @@
+// Time from a user's action to the error box on the screen when a number
+// field holds a huge text: the press of Okey (or Tab out of the mass field),
+// the conversion error, and the box built, shown and painted. Runs the real
+// window and the real modal box on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <array>
+
+#include "core/working_values.h"
+#include "ui/application.h"
+#include "ui/element_box.h"
+#include "ui/mainwindow.h"
+
+namespace {
+
+// Kinds of pasted text, by shaping cost.
+const std::array<QString, 3> kUnits = {QStringLiteral("1234567890"),
+                                       QStringLiteral("שָׁלוֹם عالم e\u0301 "),
+                                       QStringLiteral("\t\n\r\v\f\x01\x1b\x7fx")};
+
+QString PastedText(const benchmark::State& state) {
+  const QString& unit = kUnits.at(static_cast<std::size_t>(state.range(1)));
+  QString text;
+  while (text.size() < state.range(0)) text += unit;
+  return text;
+}
+
+// Notes when the first box has been painted and then closes it, so that the
+// modal loop returns.
+class BoxWatch : public QObject {
+ public:
+  BoxWatch() { qApp->installEventFilter(this); }
+  ~BoxWatch() override { qApp->removeEventFilter(this); }
+  BoxWatch(const BoxWatch&) = delete;
+  BoxWatch& operator=(const BoxWatch&) = delete;
+
+  void Start() {
+    shown_ = false;
+    timer_.start();
+  }
+  bool Shown() const { return shown_; }
+  double Seconds() const { return static_cast<double>(elapsed_) / 1e9; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box != nullptr && event->type() == QEvent::Paint && !shown_) {
+      shown_ = true;
+      // The box's first paint event opens the pass that paints all of it;
+      // the time is taken once that pass is over.
+      QMetaObject::invokeMethod(
+          box,
+          [this, box] {
+            elapsed_ = timer_.nsecsElapsed();
+            box->done(QMessageBox::Ok);
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QElapsedTimer timer_;
+  qint64 elapsed_ = 0;
+  bool shown_ = false;
+};
+
+struct Window {
+  core::WorkingValues values;
+  ui::TForm1 form{values};
+
+  Window() {
+    form.show();
+    (void)QTest::qWaitForWindowActive(&form);
+  }
+  // Puts the text in the field and lets the window settle, so that the
+  // timing starts from a window already painted with it.
+  QLineEdit* Fill(const char* name, const QString& text) {
+    auto* field = form.findChild<QLineEdit*>(name);
+    field->setText(text);
+    QTest::qWait(50);
+    return field;
+  }
+};
+
+void BM_PressToBox(benchmark::State& state) {
+  Window window;
+  window.Fill("Edit3", PastedText(state));
+  auto* okey = window.form.findChild<QPushButton*>("Button1");
+  BoxWatch watch;
+  for (auto _ : state) {
+    watch.Start();
+    QTest::mouseClick(okey, Qt::LeftButton);
+    if (!watch.Shown()) {
+      state.SkipWithError("no error box");
+      break;
+    }
+    state.SetIterationTime(watch.Seconds());
+  }
+}
+
+// The huge text as the element: the heading is laid out anew, and the
+// element box repaints its text as it loses the focus to the button, before
+// the Vx field's error is reported.
+void BM_PressWithHugeHeadingToBox(benchmark::State& state) {
+  Window window;
+  window.Fill("Edit3", QStringLiteral("abc"));
+  auto* element = window.form.findChild<ui::ElementBox*>("ComboBox1");
+  auto* okey = window.form.findChild<QPushButton*>("Button1");
+  const QString text = PastedText(state);
+  BoxWatch watch;
+  QChar last = u'a';
+  for (auto _ : state) {
+    // A new heading every time: an unchanged one is not laid out again.
+    last = last == u'a' ? u'b' : u'a';
+    element->setEditText(text + last);
+    QTest::qWait(50);
+    watch.Start();
+    QTest::mouseClick(okey, Qt::LeftButton);
+    if (!watch.Shown()) {
+      state.SkipWithError("no error box");
+      break;
+    }
+    state.SetIterationTime(watch.Seconds());
+  }
+}
+
+void BM_TabOutToBox(benchmark::State& state) {
+  Window window;
+  QLineEdit* mass = window.Fill("Edit1", PastedText(state));
+  BoxWatch watch;
+  for (auto _ : state) {
+    mass->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    watch.Start();
+    QTest::keyClick(mass, Qt::Key_Tab);
+    if (!watch.Shown()) {
+      state.SkipWithError("no error box");
+      break;
+    }
+    state.SetIterationTime(watch.Seconds());
+  }
+}
+
+// 1 KB, 100 KB and 1 MB of digits, right-to-left text with marks, and
+// control characters.
+void Sizes(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"units", "kind"});
+  for (int kind = 0; kind < static_cast<int>(kUnits.size()); ++kind) {
+    for (int64_t size : {1 << 10, 100 << 10, 1 << 20}) bench->Args({size, kind});
+  }
+  bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+
+BENCHMARK(BM_PressToBox)->Apply(Sizes);
+BENCHMARK(BM_PressWithHugeHeadingToBox)->Apply(Sizes);
+BENCHMARK(BM_TabOutToBox)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ui::Application app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,30 @@
+#include <fontconfig/fontconfig.h>
+
+#include "ui/font_configuration.h"
+
+namespace ui {
+
+namespace {
+
+bool HasCacheDirectory(FcConfig* config) {
+  FcStrList* directories = FcConfigGetCacheDirs(config);
+  const bool any = directories != nullptr && FcStrListNext(directories) != nullptr;
+  FcStrListDone(directories);
+  return any;
+}
+
+}  // namespace
+
+void LoadFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) return;
+  // A configuration that fails to load, or names no cache directory, is left
+  // to fontconfig's own start-up, which has fallbacks for both.
+  if (FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheDirectory(config) &&
+      FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) {
+    return;  // the current configuration lives as long as the program
+  }
+  FcConfigDestroy(config);
+}
+
+}  // namespace ui
