@@ -1,10 +1,10 @@
 #include "app/cli/calculation.h"
 
 #include "app/cli/field_window.h"
-#include "app/cli/full_stop.h"
 #include "core/content_calculation.h"
 #include "core/element_table.h"
 #include "core/errors.h"
+#include "core/full_stop.h"
 #include "core/working_values.h"
 
 namespace cli {
@@ -16,7 +16,7 @@ Outcome Calculate(const FieldTexts& texts) {
     core::LookupMolarMass(texts.element, values);
     core::ComputeContent(window, values);
   } catch (const core::Exception& error) {
-    return {Outcome::Kind::kReported, WithFullStop(error.Message())};
+    return {Outcome::Kind::kReported, core::WithFullStop(error.Message())};
   }
   const std::string& shown = window.ResultText();
   const bool content = !shown.empty() && shown != "Error";

@@ -1,6 +1,6 @@
-#include "app/cli/full_stop.h"
+#include "core/full_stop.h"
 
-namespace cli {
+namespace core {
 
 std::string WithFullStop(std::string message) {
   // Compared as unsigned so that the last byte of a UTF-8 sequence counts as
@@ -11,4 +11,4 @@ std::string WithFullStop(std::string message) {
   return message;
 }
 
-}  // namespace cli
+}  // namespace core

@@ -1,11 +1,11 @@
-#include "app/cli/full_stop.h"
+#include "core/full_stop.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-namespace cli {
+namespace core {
 namespace {
 
 struct FullStopCase {
@@ -46,4 +46,4 @@ TEST_P(FullStop, AppendsOnlyAfterACodeAboveTheFullStop) {
 INSTANTIATE_TEST_SUITE_P(Cli, FullStop, testing::ValuesIn(kCases));
 
 }  // namespace
-}  // namespace cli
+}  // namespace core
