@@ -1,5 +1,6 @@
 #include "core/extended.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -30,6 +31,8 @@ Extended Zero(bool sign) { return Pack(sign, 0, 0); }
 bool IsUnsupported(Extended x) {
   return x.BiasedExponent() != 0 && (x.significand & kIntegerBit) == 0;
 }
+
+std::int32_t IntegerBitExponent(Extended x) { return (x.significand & kIntegerBit) != 0 ? 1 : 0; }
 
 bool IsSignalling(Extended x) { return x.IsNaN() && (x.significand & kQuietBit) == 0; }
 
@@ -184,11 +187,15 @@ Extended AddSigned(Extended a, Extended b, bool b_negated, FpEnv& env) {
     if (a.IsInf() && b.IsInf() && a.Sign() != b_sign) return InvalidResult(env);
     return a.IsInf() ? a : Infinity(b_sign);
   }
+  // Adding zero is exact; a pseudo-denormal (exponent 0, integer bit set)
+  // comes back with its exponent field 1, as the x87 writes it.
   if (b.IsZero()) {
     if (a.IsZero()) return Zero(a.Sign() && b_sign);
-    return a;
+    return Pack(a.Sign(), std::max(a.BiasedExponent(), IntegerBitExponent(a)), a.significand);
   }
-  if (a.IsZero()) return Pack(b_sign, b.BiasedExponent(), b.significand);
+  if (a.IsZero()) {
+    return Pack(b_sign, std::max(b.BiasedExponent(), IntegerBitExponent(b)), b.significand);
+  }
   Unpacked ua = Normalize(a), ub = Normalize(b);
   ub.sign = b_sign;
   return ua.sign == ub.sign ? AddMagnitudes(ua, ub, ua.sign, env)

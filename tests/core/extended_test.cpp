@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"0 * inf", Op::kMul, kZero, kInf, kIndefinite, kFpInvalid},
         BinaryCase{"signalling NaN is quieted", Op::kAdd, X(0x7FFF, 0x8000000000000001), kOne,
                    X(0x7FFF, 0xC000000000000001), kFpInvalid},
+        BinaryCase{"pseudo-denormal plus zero is written normalised", Op::kAdd,
+                   X(0x0000, 0xF7F7000000000000), kZero, X(0x0001, 0xF7F7000000000000), 0},
         BinaryCase{"unnormal operand is invalid", Op::kAdd, X(0x3FFF, 0x4000000000000000), kOne,
                    kIndefinite, kFpInvalid}));
 
