@@ -39,16 +39,10 @@ struct Pattern {
 // In raw mode the integer bit stays as chosen, so unnormals, pseudo-infinities
 // and pseudo-NaNs come through: the unit rejects them as invalid operands, and
 // the soft type must too. Otherwise the integer bit follows the exponent, as
-// in every encoding arithmetic produces. A pseudo-denormal (exponent field 0,
-// integer bit set) is always re-encoded as the normal number it equals: the
-// unit reads it as that number and normalises it in every result, while the
-// soft type hands it back unchanged when it is the operand of an exact sum
-// with zero; no operation ever produces one.
+// in every encoding arithmetic produces; pseudo-denormals (exponent field 0,
+// integer bit set) come through in both modes.
 Extended Operand(Pattern p, bool raw) {
   Extended x{p.sign_exp, p.significand};
-  if (x.BiasedExponent() == 0 && (x.significand & kIntegerBit) != 0) {
-    x.sign_exp |= 1;
-  }
   if (!raw && x.BiasedExponent() != 0) {
     x.significand |= kIntegerBit;
   }
