@@ -21,9 +21,11 @@ void LoadFontConfiguration() {
   // A configuration that fails to load, or names no cache directory, is left
   // to fontconfig's own start-up, which has fallbacks for both.
   if (FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheDirectory(config) &&
-      FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) {
-    return;  // the current configuration lives as long as the program
+      FcConfigBuildFonts(config)) {
+    FcConfigSetCurrent(config);
   }
+  // Becoming current takes fontconfig's own reference, so ours goes either
+  // way; fontconfig releases the current configuration when it shuts down.
   FcConfigDestroy(config);
 }
 
