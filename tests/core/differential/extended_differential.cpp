@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "tests/core/conversion_test_support.h"
+#include "tests/fuzz/x87_reference.h"
 
 namespace {
 
@@ -25,21 +27,9 @@ using core::FpEnv;
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 
-constexpr int kTrackedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
-
-long double ToHost(Extended x) {
-  long double h = 0;
-  std::memcpy(&h, &x.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&h) + 8, &x.sign_exp, 2);
-  return h;
-}
-
-Extended FromHost(long double h) {
-  Extended x;
-  std::memcpy(&x.significand, &h, 8);
-  std::memcpy(&x.sign_exp, reinterpret_cast<const char*>(&h) + 8, 2);
-  return x;
-}
+using conversion_test::FromHostLongDouble;
+using conversion_test::ToHostLongDouble;
+using fuzz::OnHardware;
 
 std::string Bits(Extended x) {
   char buf[40];
@@ -62,7 +52,8 @@ class Operands {
  public:
   explicit Operands(std::uint64_t seed) : rng_(seed) {
     for (int k = -4950; k <= 4950; k += 7) {
-      powers_of_ten_.push_back(FromHost(std::strtold(("1e" + std::to_string(k)).c_str(), nullptr)));
+      powers_of_ten_.push_back(
+          FromHostLongDouble(std::strtold(("1e" + std::to_string(k)).c_str(), nullptr)));
     }
   }
 
@@ -163,16 +154,6 @@ long Iterations() {
   return env != nullptr ? std::atol(env) : 1000000;
 }
 
-// The hardware side: each operation with cleared flags, read back at once.
-// Volatile operands keep the compiler from folding or moving the operation.
-template <typename Result, typename Op>
-Result Hardware(Op op, int& flags) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  volatile Result r = op();
-  flags = std::fetestexcept(kTrackedFlags);
-  return r;
-}
-
 using BinaryOp = Extended (*)(Extended, Extended, FpEnv&);
 
 void CheckBinary(const char* name, BinaryOp soft, long double (*hard)(long double, long double)) {
@@ -184,8 +165,9 @@ void CheckBinary(const char* name, BinaryOp soft, long double (*hard)(long doubl
     FpEnv env;
     const Extended got = soft(a, b, env);
     int hw_flags = 0;
-    volatile long double ha = ToHost(a), hb = ToHost(b);
-    const Extended want = FromHost(Hardware<long double>([&] { return hard(ha, hb); }, hw_flags));
+    volatile long double ha = ToHostLongDouble(a), hb = ToHostLongDouble(b);
+    const Extended want =
+        FromHostLongDouble(OnHardware<long double>([&] { return hard(ha, hb); }, hw_flags));
     if (got != want || env.flags != hw_flags) {
       bad.Add(std::string(name) + "(" + Bits(a) + ", " + Bits(b) + ") = " + Bits(got) + " flags " +
               std::to_string(env.flags) + ", hardware " + Bits(want) + " flags " +
@@ -221,8 +203,8 @@ TEST(ExtendedDifferential, Compare) {
     FpEnv env;
     const auto got = core::Compare(a, b, env);
     int hw_flags = 0;
-    volatile long double ha = ToHost(a), hb = ToHost(b);
-    const auto want = Hardware<core::Ordering>([&] { return HardCompare(ha, hb); }, hw_flags);
+    volatile long double ha = ToHostLongDouble(a), hb = ToHostLongDouble(b);
+    const auto want = OnHardware<core::Ordering>([&] { return HardCompare(ha, hb); }, hw_flags);
     if (got != want || env.flags != hw_flags) {
       bad.Add("Compare(" + Bits(a) + ", " + Bits(b) +
               ") = " + std::to_string(static_cast<int>(got)) + " flags " +
@@ -240,12 +222,13 @@ TEST(ExtendedDifferential, Conversions) {
   Mismatches bad;
   for (long i = 0; i < Iterations(); ++i) {
     const Extended x = gen.Next();
-    volatile long double hx = ToHost(x);
+    volatile long double hx = ToHostLongDouble(x);
     int hw_flags = 0;
 
     FpEnv to_double;
     const double got_double = core::ToDouble(x, to_double);
-    const double want_double = Hardware<double>([&] { return static_cast<double>(hx); }, hw_flags);
+    const double want_double =
+        OnHardware<double>([&] { return static_cast<double>(hx); }, hw_flags);
     if (Bits(got_double) != Bits(want_double) || to_double.flags != hw_flags) {
       bad.Add("ToDouble(" + Bits(x) + ") = " + Bits(got_double) + " flags " +
               std::to_string(to_double.flags) + ", hardware " + Bits(want_double) + " flags " +
@@ -254,7 +237,7 @@ TEST(ExtendedDifferential, Conversions) {
 
     FpEnv to_int;
     const std::int64_t got_int = core::ToInt64(x, to_int);
-    const std::int64_t want_int = Hardware<long long>([&] { return std::llrint(hx); }, hw_flags);
+    const std::int64_t want_int = OnHardware<long long>([&] { return std::llrint(hx); }, hw_flags);
     if (got_int != want_int || to_int.flags != hw_flags) {
       bad.Add("ToInt64(" + Bits(x) + ") = " + std::to_string(got_int) + " flags " +
               std::to_string(to_int.flags) + ", hardware " + std::to_string(want_int) + " flags " +
@@ -264,7 +247,7 @@ TEST(ExtendedDifferential, Conversions) {
     FpEnv to_integral;
     const Extended got_integral = core::RoundToIntegral(x, to_integral);
     const Extended want_integral =
-        FromHost(Hardware<long double>([&] { return std::rint(hx); }, hw_flags));
+        FromHostLongDouble(OnHardware<long double>([&] { return std::rint(hx); }, hw_flags));
     if (got_integral != want_integral || to_integral.flags != hw_flags) {
       bad.Add("RoundToIntegral(" + Bits(x) + ") = " + Bits(got_integral) + " flags " +
               std::to_string(to_integral.flags) + ", hardware " + Bits(want_integral) + " flags " +
@@ -283,8 +266,8 @@ TEST(ExtendedDifferential, Conversions) {
     volatile double hd = d;
     FpEnv from_double;
     const Extended got_wide = core::FromDouble(d, from_double);
-    const Extended want_wide =
-        FromHost(Hardware<long double>([&] { return static_cast<long double>(hd); }, hw_flags));
+    const Extended want_wide = FromHostLongDouble(
+        OnHardware<long double>([&] { return static_cast<long double>(hd); }, hw_flags));
     if (got_wide != want_wide || from_double.flags != hw_flags) {
       bad.Add("FromDouble(" + Bits(d) + ") = " + Bits(got_wide) + " flags " +
               std::to_string(from_double.flags) + ", hardware " + Bits(want_wide) + " flags " +
@@ -293,7 +276,7 @@ TEST(ExtendedDifferential, Conversions) {
 
     const auto n = static_cast<std::int64_t>(rng() >> (rng() % 64));
     const std::int64_t signed_n = (rng() & 1) ? -n : n;
-    if (core::FromInt64(signed_n) != FromHost(static_cast<long double>(signed_n))) {
+    if (core::FromInt64(signed_n) != FromHostLongDouble(static_cast<long double>(signed_n))) {
       bad.Add("FromInt64(" + std::to_string(signed_n) + ") = " + Bits(core::FromInt64(signed_n)));
     }
   }
