@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include "core/working_values.h"
 #include "ui/application.h"
 #include "ui/element_box.h"
+#include "ui/field.h"
 #include "ui/mainwindow.h"
 
 namespace {
@@ -79,8 +79,8 @@ struct Window {
   }
   // Puts the text in the field and lets the window settle, so that the
   // timing starts from a window already painted with it.
-  QLineEdit* Fill(const char* name, const QString& text) {
-    auto* field = form.findChild<QLineEdit*>(name);
+  ui::Field* Fill(const char* name, const QString& text) {
+    auto* field = form.findChild<ui::Field*>(name);
     field->setText(text);
     QTest::qWait(50);
     return field;
@@ -131,7 +131,7 @@ void BM_PressWithHugeHeadingToBox(benchmark::State& state) {
 
 void BM_TabOutToBox(benchmark::State& state) {
   Window window;
-  QLineEdit* mass = window.Fill("Edit1", PastedText(state));
+  ui::Field* mass = window.Fill("Edit1", PastedText(state));
   BoxWatch watch;
   for (auto _ : state) {
     mass->setFocus(Qt::OtherFocusReason);

@@ -4,7 +4,6 @@
 // Markup is never rendered.
 #include <QClipboard>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +16,7 @@
 #include "core/working_values.h"
 #include "huge_texts.h"
 #include "ui/element_box.h"
+#include "ui/field.h"
 #include "ui/mainwindow.h"
 #include "ui/message_view.h"
 #include "window_test_support.h"
@@ -191,7 +191,7 @@ class HugeTextTest : public QObject {
     Window window;
     QVERIFY(window.Show());
     window.Get<ui::ElementBox>("ComboBox1")->setEditText(text);
-    window.Get<QLineEdit>("Edit3")->setText("abc");
+    window.Get<ui::Field>("Edit3")->setText("abc");
     window.Press();
     // The heading is set before the fields are read.
     QCOMPARE(recorder.Boxes().size(), 1);
@@ -236,7 +236,7 @@ class HugeTextTest : public QObject {
     ui_test::ErrorBoxRecorder recorder;
     Window window;
     QVERIFY(window.Show());
-    auto* mass = window.Get<QLineEdit>("Edit1");
+    auto* mass = window.Get<ui::Field>("Edit1");
     QTest::keyClick(window.Get<ui::ElementBox>("ComboBox1"), Qt::Key_Tab);
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(mass, Qt::Key_V, Qt::ControlModifier);
@@ -245,8 +245,8 @@ class HugeTextTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), window.Get<QWidget>("Edit2"));
     QCOMPARE(recorder.Boxes().size(), 1);
     QCOMPARE(recorder.Boxes().front().text, ConversionMessage(text));
-    window.Get<QLineEdit>("Edit2")->setText("10");
-    window.Get<QLineEdit>("Edit3")->setText("10");
+    window.Get<ui::Field>("Edit2")->setText("10");
+    window.Get<ui::Field>("Edit3")->setText("10");
     window.Press();
     QCOMPARE(recorder.Boxes().size(), 2);
     QCOMPARE(recorder.Boxes().back().text, ConversionMessage(text));
