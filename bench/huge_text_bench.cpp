@@ -4,7 +4,9 @@
 // window and the real modal box on the offscreen platform.
 #include <benchmark/benchmark.h>
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -117,7 +119,7 @@ void BM_PressWithHugeHeadingToBox(benchmark::State& state) {
   for (auto _ : state) {
     // A new heading every time: an unchanged one is not laid out again.
     last = last == u'a' ? u'b' : u'a';
-    element->setEditText(text + last);
+    element->SetText(text + last);
     QTest::qWait(50);
     watch.Start();
     QTest::mouseClick(okey, Qt::LeftButton);
@@ -146,6 +148,64 @@ void BM_TabOutToBox(benchmark::State& state) {
   }
 }
 
+// A keystroke in a field that holds the huge text, at its end and in its
+// middle, until the field has painted itself again.
+void BM_KeystrokeInField(benchmark::State& state) {
+  Window window;
+  ui::Field* field = window.Fill("Edit3", PastedText(state));
+  field->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  QElapsedTimer timer;
+  int step = 0;
+  for (auto _ : state) {
+    const bool middle = step++ % 2 == 1;
+    field->setCursorPosition(middle ? static_cast<int>(field->text().size() / 2)
+                                    : static_cast<int>(field->text().size()));
+    field->repaint();
+    timer.start();
+    QTest::keyClick(field, Qt::Key_5);
+    field->repaint();
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
+}
+
+// Tab into the field (which selects it whole) and out again, both fields
+// painted.
+void BM_FocusThroughField(benchmark::State& state) {
+  Window window;
+  ui::Field* field = window.Fill("Edit2", PastedText(state));
+  auto* before = window.form.findChild<ui::Field*>("Edit1");
+  before->setText(QStringLiteral("1"));
+  QElapsedTimer timer;
+  for (auto _ : state) {
+    before->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    timer.start();
+    QTest::keyClick(before, Qt::Key_Tab);
+    field->repaint();
+    QTest::keyClick(field, Qt::Key_Tab);
+    field->repaint();
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
+}
+
+// The paste itself: the huge text put into a field that has the focus.
+void BM_PasteIntoField(benchmark::State& state) {
+  Window window;
+  ui::Field* field = window.Fill("Edit3", QString());
+  field->setFocus(Qt::MouseFocusReason);
+  const QString text = PastedText(state);
+  QElapsedTimer timer;
+  for (auto _ : state) {
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    timer.start();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    field->repaint();
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
+}
+
 // 1 KB, 100 KB and 1 MB of digits, right-to-left text with marks, and
 // control characters.
 void Sizes(benchmark::internal::Benchmark* bench) {
@@ -159,6 +219,9 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_PressToBox)->Apply(Sizes);
 BENCHMARK(BM_PressWithHugeHeadingToBox)->Apply(Sizes);
 BENCHMARK(BM_TabOutToBox)->Apply(Sizes);
+BENCHMARK(BM_KeystrokeInField)->Apply(Sizes);
+BENCHMARK(BM_FocusThroughField)->Apply(Sizes);
+BENCHMARK(BM_PasteIntoField)->Apply(Sizes);
 
 }  // namespace
 

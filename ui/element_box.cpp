@@ -3,11 +3,11 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QSignalBlocker>
-#include <limits>
+#include <QStyleOptionComboBox>
 
 #include "ui/element_completion.h"
+#include "ui/field.h"
 
 namespace ui {
 
@@ -28,17 +28,27 @@ bool IsListNavigation(int key) {
 
 }  // namespace
 
-ElementBox::ElementBox(QWidget* parent) : QComboBox(parent) {
-  setEditable(true);
-  // Any text of any length, not Qt's 32767 characters.
-  lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-  setCompleter(nullptr);
+// The box keeps the focus and hands keys and input-method events on to its
+// edit part, as Qt's own editable box does with its line edit.
+// Straight to the edit part: a key it leaves must come back here only once,
+// not by Qt's propagation to the parent.
+void ElementBox::Forward(QEvent* event) { static_cast<QObject*>(edit_)->event(event); }
+
+ElementBox::ElementBox(QWidget* parent) : QComboBox(parent), edit_(new Field(this)) {
+  edit_->setFrame(false);
+  edit_->setFocusProxy(this);
+  setFocusPolicy(Qt::WheelFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   setInsertPolicy(QComboBox::NoInsert);
-  // A pick from the list (click, arrow keys, wheel) has set the text first.
+  // A pick from the list (click, arrow keys, wheel) shows the entry's text
+  // before it is announced.
+  connect(this, &QComboBox::currentIndexChanged, this,
+          [this](int index) { edit_->setText(itemText(index)); });
   connect(this, &QComboBox::activated, this, &ElementBox::Change);
   // Typing without completion, Delete, cut, paste, undo.
-  connect(lineEdit(), &QLineEdit::textEdited, this, &ElementBox::Change);
+  connect(edit_, &Field::Edited, this, &ElementBox::Change);
   view()->installEventFilter(this);
+  PlaceEdit();
 }
 
 QStringList ElementBox::Entries() const {
@@ -46,6 +56,53 @@ QStringList ElementBox::Entries() const {
   for (int i = 0; i < count(); ++i) entries.append(itemText(i));
   return entries;
 }
+
+QString ElementBox::Text() const { return edit_->text(); }
+
+void ElementBox::SetText(const QString& text) { edit_->setText(text); }
+
+QVariant ElementBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return edit_->inputMethodQuery(query);
+}
+
+// Styled, drawn and popped up as an editable box: the frame and the arrow
+// here, the text in the edit part.
+void ElementBox::initStyleOption(QStyleOptionComboBox* option) const {
+  QComboBox::initStyleOption(option);
+  option->editable = true;
+  option->currentText.clear();
+  option->currentIcon = QIcon();
+}
+
+void ElementBox::PlaceEdit() {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  edit_->setGeometry(
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+}
+
+void ElementBox::resizeEvent(QResizeEvent* event) {
+  QComboBox::resizeEvent(event);
+  PlaceEdit();
+}
+
+void ElementBox::changeEvent(QEvent* event) {
+  QComboBox::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) PlaceEdit();
+  if (event->type() == QEvent::FontChange) edit_->setFont(font());
+}
+
+void ElementBox::focusInEvent(QFocusEvent* event) {
+  Forward(event);
+  QComboBox::focusInEvent(event);
+}
+
+void ElementBox::focusOutEvent(QFocusEvent* event) {
+  Forward(event);
+  QComboBox::focusOutEvent(event);
+}
+
+void ElementBox::inputMethodEvent(QInputMethodEvent* event) { Forward(event); }
 
 void ElementBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier)) {
@@ -58,7 +115,11 @@ void ElementBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (IsTypedCharacter(event) && Complete(event->text())) return;
-  QComboBox::keyPressEvent(event);
+  // The edit part takes what it can; the rest (arrows, F4, the wheel's
+  // keys) moves through the list.
+  event->setAccepted(false);
+  Forward(event);
+  if (!event->isAccepted()) QComboBox::keyPressEvent(event);
 }
 
 // With the list open, the arrow keys pick the entry at once, as they do with
@@ -80,7 +141,7 @@ bool ElementBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ElementBox::Complete(const QString& typed) {
-  QLineEdit* edit = lineEdit();
+  Field* edit = edit_;
   const QString before = edit->text();
   const int selection_length = edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;
   const std::optional<Completion> completion =
@@ -98,7 +159,7 @@ bool ElementBox::Complete(const QString& typed) {
 }
 
 void ElementBox::EraseBackward() {
-  QLineEdit* edit = lineEdit();
+  Field* edit = edit_;
   QString text = edit->text();
   int caret = edit->cursorPosition();
   if (edit->hasSelectedText()) {
@@ -118,12 +179,8 @@ void ElementBox::EraseBackward() {
 }
 
 void ElementBox::MarkEntry(int index) {
-  const QString text = lineEdit()->text();
-  {
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(index);
-  }
-  lineEdit()->setText(text);
+  const QSignalBlocker blocker(this);
+  setCurrentIndex(index);
 }
 
 }  // namespace ui

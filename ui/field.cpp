@@ -72,11 +72,12 @@ Field::Field(QWidget* parent) : QWidget(parent) {
 }
 
 void Field::setText(const QString& text) {
-  const QString before = model_.Text();
-  const unsigned revision = model_.Revision();
-  model_.Reset(text);
-  Changed(revision, -1, -1);
-  NotifyTextChanged(this, before, model_.Text());
+  Apply([&text](FieldText& model) { model.Reset(text); }, false);
+}
+
+void Field::setFrame(bool frame) {
+  frame_ = frame;
+  update();
 }
 
 void Field::setCursorPosition(int position) { MoveCursor(position, false); }
@@ -84,10 +85,7 @@ void Field::setCursorPosition(int position) { MoveCursor(position, false); }
 int Field::selectionStart() const { return model_.HasSelection() ? model_.SelectionStart() : -1; }
 
 void Field::setSelection(int start, int length) {
-  const int cursor = model_.Cursor();
-  const int anchor = model_.Anchor();
-  model_.Select(start, start + length);
-  Changed(model_.Revision(), cursor, anchor);
+  Apply([=](FieldText& model) { model.Select(start, start + length); }, false);
 }
 
 void Field::selectAll() { setSelection(0, static_cast<int>(model_.Text().size())); }
@@ -95,27 +93,15 @@ void Field::selectAll() { setSelection(0, static_cast<int>(model_.Text().size())
 void Field::deselect() { MoveCursor(model_.Cursor(), false); }
 
 void Field::insert(const QString& text) {
-  const QString before = model_.Text();
-  const unsigned revision = model_.Revision();
-  model_.Insert(text);
-  Changed(revision, -1, -1);
-  NotifyTextChanged(this, before, model_.Text());
+  Apply([&text](FieldText& model) { model.Insert(text); });
 }
 
 void Field::undo() {
-  const QString before = model_.Text();
-  const unsigned revision = model_.Revision();
-  model_.Undo();
-  Changed(revision, -1, -1);
-  NotifyTextChanged(this, before, model_.Text());
+  Apply([](FieldText& model) { model.Undo(); });
 }
 
 void Field::redo() {
-  const QString before = model_.Text();
-  const unsigned revision = model_.Revision();
-  model_.Redo();
-  Changed(revision, -1, -1);
-  NotifyTextChanged(this, before, model_.Text());
+  Apply([](FieldText& model) { model.Redo(); });
 }
 
 void Field::cut() {
@@ -144,24 +130,30 @@ void Field::PasteFrom(QClipboard::Mode mode) {
   model_.Separate();
 }
 
-// Lays out again after a text change and redraws; tells assistive
-// technology about a cursor or selection change. A cursor of -1 means "it
-// moved with the text".
-void Field::Changed(unsigned revision_before, int cursor_before, int anchor_before) {
-  if (model_.Revision() != revision_before) view_.Invalidate();
-  if (model_.Cursor() != cursor_before) NotifyCursorMoved(this, model_.Cursor());
-  if (model_.Anchor() != anchor_before || model_.Cursor() != cursor_before) {
+// Runs a change of the text, cursor or selection; then lays out again where
+// needed, redraws and tells whoever listens.
+void Field::Apply(const std::function<void(FieldText&)>& change, bool edited) {
+  const QString before = model_.Text();
+  const unsigned revision = model_.Revision();
+  const int cursor = model_.Cursor();
+  const int anchor = model_.Anchor();
+  change(model_);
+  const bool text_changed = model_.Revision() != revision;
+  if (text_changed) {
+    view_.Invalidate();
+    NotifyTextChanged(this, before, model_.Text());
+  }
+  if (model_.Cursor() != cursor) NotifyCursorMoved(this, model_.Cursor());
+  if (model_.Anchor() != anchor || model_.Cursor() != cursor) {
     NotifySelectionChanged(this, model_.SelectionStart(), model_.SelectionEnd());
   }
   RestartBlink();
   update();
+  if (text_changed && edited) emit Edited();
 }
 
 void Field::MoveCursor(int position, bool mark) {
-  const int cursor = model_.Cursor();
-  const int anchor = model_.Anchor();
-  model_.MoveTo(position, mark);
-  Changed(model_.Revision(), cursor, anchor);
+  Apply([=](FieldText& model) { model.MoveTo(position, mark); }, false);
 }
 
 // Right and Left step forwards and backwards in the reading direction; with
@@ -182,21 +174,19 @@ void Field::StepCursor(bool forward, bool by_word, bool mark) {
 // Delete takes the next grapheme cluster; the word keys take the text to
 // the word's end or start as a step of its own.
 void Field::RemoveStep(bool forward, bool by_word) {
-  const QString before = model_.Text();
-  const unsigned revision = model_.Revision();
-  if (model_.HasSelection()) {
-    model_.RemoveSelection();
-  } else {
+  Apply([=](FieldText& model) {
+    if (model.HasSelection()) {
+      model.RemoveSelection();
+      return;
+    }
     const QTextLayout::CursorMode mode =
         by_word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
-    const int cursor = model_.Cursor();
-    const int target = forward ? NextCursorPosition(model_.Text(), cursor, mode)
-                               : PreviousCursorPosition(model_.Text(), cursor, mode);
-    if (by_word) model_.Separate();
-    model_.Remove(cursor, target);
-  }
-  Changed(revision, -1, -1);
-  NotifyTextChanged(this, before, model_.Text());
+    const int cursor = model.Cursor();
+    const int target = forward ? NextCursorPosition(model.Text(), cursor, mode)
+                               : PreviousCursorPosition(model.Text(), cursor, mode);
+    if (by_word) model.Separate();
+    model.Remove(cursor, target);
+  });
 }
 
 bool Field::EditingKey(QKeyEvent* event) {
@@ -250,11 +240,7 @@ bool Field::EditingKey(QKeyEvent* event) {
     RemoveStep(false, true);
   } else if (event->key() == Qt::Key_Backspace &&
              !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
-    const QString before = model_.Text();
-    const unsigned revision = model_.Revision();
-    model_.Backspace();
-    Changed(revision, -1, -1);
-    NotifyTextChanged(this, before, model_.Text());
+    Apply([](FieldText& model) { model.Backspace(); });
   } else {
     return false;
   }
@@ -281,7 +267,7 @@ void Field::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
     if (event->replacementLength() > 0 || event->replacementStart() != 0) {
       const int start = model_.Cursor() + event->replacementStart();
-      model_.Select(start, start + event->replacementLength());
+      setSelection(start, event->replacementLength());
     }
     insert(event->commitString());
   }
@@ -446,7 +432,7 @@ void Field::RestartBlink() {
 void Field::InitStyleOption(QStyleOptionFrame* option) const {
   option->initFrom(this);
   option->rect = contentsRect();
-  option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+  option->lineWidth = frame_ ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this) : 0;
   option->midLineWidth = 0;
   option->state |= QStyle::State_Sunken;
   option->features = QStyleOptionFrame::None;

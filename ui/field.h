@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 #include "ui/field_text.h"
 #include "ui/field_view.h"
@@ -28,6 +29,8 @@ class Field : public QWidget {
 
   QString text() const { return model_.Text(); }
   void setText(const QString& text);
+  // Without a frame, for a field inside another control.
+  void setFrame(bool frame);
 
   int cursorPosition() const { return model_.Cursor(); }
   void setCursorPosition(int position);
@@ -60,6 +63,9 @@ class Field : public QWidget {
 
  signals:
   void Exit();
+  // The user changed the text (typing, deleting, cut, paste, undo, an input
+  // method); setText() does not count.
+  void Edited();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -80,7 +86,7 @@ class Field : public QWidget {
   void MoveCursor(int position, bool mark);
   void StepCursor(bool forward, bool by_word, bool mark);
   void RemoveStep(bool forward, bool by_word);
-  void Changed(unsigned revision_before, int cursor_before, int anchor_before);
+  void Apply(const std::function<void(FieldText&)>& change, bool edited = true);
   void CopyTo(QClipboard::Mode mode) const;
   void PasteFrom(QClipboard::Mode mode);
   void InitStyleOption(QStyleOptionFrame* option) const;
@@ -92,6 +98,7 @@ class Field : public QWidget {
   mutable FieldView view_;
   QBasicTimer blink_;
   bool cursor_shown_ = false;
+  bool frame_ = true;
   QBasicTimer triple_click_;
   QPoint triple_click_at_;
 };

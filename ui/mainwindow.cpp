@@ -48,7 +48,7 @@ TForm1::TForm1(core::WorkingValues& values, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-std::string TForm1::ElementText() const { return ui_->ComboBox1->currentText().toStdString(); }
+std::string TForm1::ElementText() const { return ui_->ComboBox1->Text().toStdString(); }
 
 std::string TForm1::VolumeXText() const { return ui_->Edit3->text().toStdString(); }
 

@@ -1,12 +1,12 @@
 // The element box: typing completion, Backspace, picks from the list, and
 // the one change notification with the text it shows at that moment.
 #include <QAbstractItemView>
-#include <QLineEdit>
 #include <QSignalSpy>
 
 #include "core/element_table.h"
 #include "ui/element_box.h"
 #include "ui/element_completion.h"
+#include "ui/field.h"
 #include "window_test_support.h"
 
 namespace {
@@ -164,12 +164,12 @@ class ElementBoxTest : public QObject {
     box.addItems(Choices());
     box.setCurrentIndex(-1);
     QStringList seen;
-    connect(&box, &ui::ElementBox::Change, [&] { seen << box.currentText(); });
+    connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
     Press(&box, keys);
-    QCOMPARE(box.currentText(), text);
-    QCOMPARE(box.lineEdit()->selectedText(), selected);
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.Edit()->selectedText(), selected);
     QCOMPARE(box.currentIndex(), marked);
     QCOMPARE(seen, notified);
   }
@@ -183,7 +183,7 @@ class ElementBoxTest : public QObject {
     QSignalSpy change(&box, &ui::ElementBox::Change);
     Press(&box, "e\x01");
     QTest::keyClick(&box, Qt::Key_Return);
-    QCOMPARE(box.currentText(), QStringLiteral("eu"));
+    QCOMPARE(box.Text(), QStringLiteral("eu"));
     QCOMPARE(box.count(), 25);
     QCOMPARE(change.count(), 1);
   }
@@ -195,7 +195,7 @@ class ElementBoxTest : public QObject {
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
     QStringList seen;
-    connect(&box, &ui::ElementBox::Change, [&] { seen << box.currentText(); });
+    connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
     box.showPopup();
     QAbstractItemView* list = box.view();
     QVERIFY(QTest::qWaitForWindowExposed(list->window()));
@@ -213,13 +213,13 @@ class ElementBoxTest : public QObject {
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
     QStringList seen;
-    connect(&box, &ui::ElementBox::Change, [&] { seen << box.currentText(); });
+    connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
     box.showPopup();
     QVERIFY(QTest::qWaitForWindowExposed(box.view()->window()));
     QTest::keyClick(box.view(), Qt::Key_Down);
     QTest::keyClick(box.view(), Qt::Key_Down);
     QCOMPARE(seen, (QStringList{"Ca", "Sr"}));
-    QCOMPARE(box.currentText(), QStringLiteral("Sr"));
+    QCOMPARE(box.Text(), QStringLiteral("Sr"));
   }
 };
 

@@ -190,7 +190,7 @@ class HugeTextTest : public QObject {
     ui_test::ErrorBoxRecorder recorder;
     Window window;
     QVERIFY(window.Show());
-    window.Get<ui::ElementBox>("ComboBox1")->setEditText(text);
+    window.Get<ui::ElementBox>("ComboBox1")->SetText(text);
     window.Get<ui::Field>("Edit3")->setText("abc");
     window.Press();
     // The heading is set before the fields are read.

@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -192,7 +191,7 @@ class MainWindowTest : public QObject {
   void InitialState() {
     Window window;
     QVERIFY(window.Show());
-    QCOMPARE(window.Box()->currentText(), QString());
+    QCOMPARE(window.Box()->Text(), QString());
     QCOMPARE(window.Box()->currentIndex(), -1);
     QCOMPARE(window.Edit(1)->text(), QStringLiteral("0"));
     QCOMPARE(window.Edit(2)->text(), QStringLiteral("0"));
@@ -277,7 +276,7 @@ class MainWindowTest : public QObject {
     Window window;
     QVERIFY(window.Show());
     QTest::keyClicks(window.Box(), typed);
-    QCOMPARE(window.Box()->currentText(), shown);
+    QCOMPARE(window.Box()->Text(), shown);
     QCOMPARE(window.values.MolarMass, molar_mass);
   }
 
@@ -394,7 +393,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window.Show());
     auto* area = window.Get<QScrollArea>("ClientArea");
     QVERIFY(!area->horizontalScrollBar()->isVisible());
-    window.Box()->setEditText(QString(60, u'W'));
+    window.Box()->SetText(QString(60, u'W'));
     window.Edit(3)->setText("abc");
     window.Press();
     QCOMPARE(recorder.Boxes().size(), 1);
@@ -427,7 +426,7 @@ class MainWindowTest : public QObject {
     Window window;
     QVERIFY(window.Show());
     window.Enter(element, "0.5", "10", "10");
-    window.Box()->setEditText(element);
+    window.Box()->SetText(element);
     ui_test::ErrorBoxRecorder recorder;
     window.Edit(3)->setText(element);
     window.Press();
