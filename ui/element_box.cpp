@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 
+#include "ui/element_box_accessible.h"
 #include "ui/element_completion.h"
 #include "ui/field.h"
 
@@ -35,6 +36,7 @@ bool IsListNavigation(int key) {
 void ElementBox::Forward(QEvent* event) { static_cast<QObject*>(edit_)->event(event); }
 
 ElementBox::ElementBox(QWidget* parent) : QComboBox(parent), edit_(new Field(this)) {
+  InstallElementBoxAccessibility();
   edit_->setFrame(false);
   edit_->setFocusProxy(this);
   setFocusPolicy(Qt::WheelFocus);

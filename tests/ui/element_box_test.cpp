@@ -1,6 +1,7 @@
 // The element box: typing completion, Backspace, picks from the list, and
 // the one change notification with the text it shows at that moment.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include "core/element_table.h"
@@ -220,6 +221,30 @@ class ElementBoxTest : public QObject {
     QTest::keyClick(box.view(), Qt::Key_Down);
     QCOMPARE(seen, (QStringList{"Ca", "Sr"}));
     QCOMPARE(box.Text(), QStringLiteral("Sr"));
+  }
+
+  // Screen readers read what the box shows, typed or picked, and can open
+  // its list.
+  void AccessibleAsComboBox() {
+    ui::ElementBox box;
+    box.addItems(Choices());
+    box.setCurrentIndex(-1);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(face != nullptr);
+    QCOMPARE(face->role(), QAccessible::ComboBox);
+    Press(&box, "Cd\b");
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("C"));
+    box.setCurrentIndex(9);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("Eu"));
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(box.Edit());
+    QCOMPARE(edit->role(), QAccessible::EditableText);
+    QCOMPARE(face->indexOfChild(edit), 0);
+    QVERIFY(!face->state().expanded);
+    face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(box.view()->window()));
+    QVERIFY(face->state().expanded);
   }
 };
 
