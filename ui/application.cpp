@@ -26,6 +26,10 @@ Application::Application(int& argc, char** argv)
       title_(TitleFromExecutablePath(applicationFilePath())),
       display_(ShowErrorBox),
       hints_(new HintController(this)) {
+  // The display name falls back on the application's name. Set as the
+  // display name itself, the xcb platform would append it to every window's
+  // caption; the name also gives the windows' WM_CLASS class.
+  setApplicationName(title_);
   core::SetDecimalSeparatorSource(SystemDecimalSeparator);
   core::LoadDecimalMark();
   auto* style = new HintStyle;

@@ -22,7 +22,8 @@ class Application : public QApplication {
   // The running shell, or nullptr before it exists.
   static Application* Instance();
 
-  // Captions every error box; the main window keeps its own caption.
+  // The application's name and display name, and the caption of every error
+  // box; the main window keeps its own caption.
   const QString& Title() const { return title_; }
 
   // Shows the error's message, with the full-stop rule, in a box owned by the

@@ -9,6 +9,7 @@
 
 #include "ui/hint_style.h"
 #include "ui/hint_window.h"
+#include "ui/pointer_image.h"
 
 namespace ui {
 
@@ -91,7 +92,8 @@ void HintController::Apply(int steps) {
     window_->hide();
   }
   if ((steps & HintTiming::kShow) && control_) {
-    window_->ShowAt(HintText(control_), QCursor::pos(), control_->layoutDirection());
+    window_->ShowAt(HintText(control_), QCursor::pos(), PointerImageHeight(*control_),
+                    control_->layoutDirection());
     hide_pause_.start(style->styleHint(HintStyle::kHintHidePause));
   }
 }

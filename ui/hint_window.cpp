@@ -7,14 +7,6 @@
 
 namespace ui {
 
-namespace {
-
-// The standard arrow pointer's image is about this tall at 96 DPI; the hint
-// starts below it so that the pointer does not cover the text.
-constexpr int kPointerImageHeight = 20;
-
-}  // namespace
-
 HintWindow::HintWindow()
     : QLabel(nullptr, Qt::ToolTip | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("HintWindow"));
@@ -30,7 +22,8 @@ HintWindow::HintWindow()
   setAutoFillBackground(true);
 }
 
-void HintWindow::ShowAt(const QString& text, const QPoint& pointer, Qt::LayoutDirection direction) {
+void HintWindow::ShowAt(const QString& text, const QPoint& pointer, int pointer_image_height,
+                        Qt::LayoutDirection direction) {
   setText(text);
   setLayoutDirection(direction);
   setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
@@ -46,7 +39,7 @@ void HintWindow::ShowAt(const QString& text, const QPoint& pointer, Qt::LayoutDi
   }
   resize(hint_width, heightForWidth(hint_width));
 
-  QPoint corner = pointer + QPoint(0, kPointerImageHeight);
+  QPoint corner = pointer + QPoint(0, pointer_image_height);
   if (screen != nullptr) {
     const QRect desktop = screen->availableGeometry();
     corner.setX(std::max(desktop.left(), std::min(corner.x(), desktop.right() + 1 - width())));

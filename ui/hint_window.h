@@ -12,9 +12,11 @@ class HintWindow : public QLabel {
  public:
   HintWindow();
 
-  // Shows `text` with its top-left corner below the pointer's image, moved
-  // left or up as far as needed to stay on the screen.
-  void ShowAt(const QString& text, const QPoint& pointer, Qt::LayoutDirection direction);
+  // Shows `text` with its top-left corner at the pointer moved down by the
+  // height of the pointer's image, then left or up as far as needed to stay
+  // on the screen.
+  void ShowAt(const QString& text, const QPoint& pointer, int pointer_image_height,
+              Qt::LayoutDirection direction);
 };
 
 }  // namespace ui

@@ -143,6 +143,10 @@ app_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Анализ$' | head -n 1) || true
 [[ -n $window ]] || { cat "$scratch/titration.log"; fail "no window captioned Анализ appeared"; }
 [[ $(xdotool getwindowpid "$window") == "$app_pid" ]] || fail "the window Анализ is not the started program's"
+# Desktops tie the window to its menu entry by the class in WM_CLASS.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/^[^=]* = "[^"]*", "\([^"]*\)"$/\1/p')
+[[ -n $wm_class && $wm_class == "$(key StartupWMClass)" ]] ||
+  fail "the window's class '$wm_class' is not the entry's StartupWMClass '$(key StartupWMClass)'"
 echo "window $window is up; closing it"
 "$close_window" "$window" || fail "could not ask the window to close"
 # The timeout only guards against a program that never ends.

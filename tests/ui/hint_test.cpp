@@ -1,11 +1,14 @@
-// Hints: the timing rules step by step, the delays from the style, and the
-// hint of the mass field shown and cancelled in a real window.
+// Hints: the timing rules step by step, the delays from the style, the
+// hint's place below the pointer, and the hint of the mass field shown and
+// cancelled in a real window.
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/hint_style.h"
 #include "ui/hint_timing.h"
 #include "ui/hint_window.h"
+#include "ui/pointer_image.h"
 #include "window_test_support.h"
 
 namespace {
@@ -97,6 +100,74 @@ class HintTest : public QObject {
     QCOMPARE(style->styleHint(ui::HintStyle::kHintHidePause), 2500);
   }
 
+  void StandardPointerHeightFollowsTheDpi_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("height");
+    QTest::newRow("96 DPI") << 96 << 20;
+    QTest::newRow("72 DPI") << 72 << 15;
+    QTest::newRow("120 DPI") << 120 << 25;
+    QTest::newRow("192 DPI") << 192 << 40;
+    QTest::newRow("rounded up") << 100 << 21;
+    QTest::newRow("rounded down") << 110 << 23;
+  }
+  void StandardPointerHeightFollowsTheDpi() {
+    QFETCH(int, dpi);
+    QFETCH(int, height);
+    QCOMPARE(ui::StandardPointerImageHeight(dpi), height);
+  }
+
+  void WithoutX11TheStandardPointerHeight() {
+    QWidget widget;
+    QCOMPARE(ui::PointerImageHeight(widget), ui::StandardPointerImageHeight(widget.logicalDpiY()));
+  }
+
+  // The corner is the pointer moved down by the image's height, unless the
+  // hint would then leave the screen on the right or at the bottom: there
+  // it touches that edge instead.
+  void HintCornerBelowThePointer_data() {
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("image_height");
+    QTest::addColumn<bool>("at_right_edge");
+    QTest::addColumn<bool>("at_bottom_edge");
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint inside = desktop.topLeft() + QPoint(100, 100);
+    QTest::newRow("open space") << inside << 20 << false << false;
+    QTest::newRow("taller image") << inside << 48 << false << false;
+    QTest::newRow("screen's top left") << desktop.topLeft() << 32 << false << false;
+    QTest::newRow("near the right edge")
+        << QPoint(desktop.right() - 5, inside.y()) << 20 << true << false;
+    QTest::newRow("near the bottom edge")
+        << QPoint(inside.x(), desktop.bottom() - 5) << 20 << false << true;
+    QTest::newRow("image reaching below the screen")
+        << QPoint(inside.x(), desktop.bottom() - 30) << 32 << false << true;
+    QTest::newRow("bottom right corner") << desktop.bottomRight() << 20 << true << true;
+  }
+  void HintCornerBelowThePointer() {
+    QFETCH(QPoint, pointer);
+    QFETCH(int, image_height);
+    QFETCH(bool, at_right_edge);
+    QFETCH(bool, at_bottom_edge);
+    ui::HintWindow hint;
+    hint.ShowAt("Масса навески, г", pointer, image_height, Qt::LeftToRight);
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    // Where the hint was put; the offscreen platform draws a frame around it
+    // that no X server puts around a hint.
+    const QRect shown(hint.pos(), hint.size());
+    QVERIFY(desktop.contains(shown));
+    if (at_right_edge) {
+      QCOMPARE(shown.right(), desktop.right());
+      QVERIFY(shown.left() < pointer.x());
+    } else {
+      QCOMPARE(shown.left(), pointer.x());
+    }
+    if (at_bottom_edge) {
+      QCOMPARE(shown.bottom(), desktop.bottom());
+      QVERIFY(shown.top() < pointer.y() + image_height);
+    } else {
+      QCOMPARE(shown.top(), pointer.y() + image_height);
+    }
+  }
+
   void HintShowsFirstPartAndKeyCancels() {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -122,6 +193,7 @@ class HintTest : public QObject {
     const auto* label = qobject_cast<const QLabel*>(shown);
     QCOMPARE(label->text(), QStringLiteral("Введите массу навески в граммах."));
     QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(shown->pos(), QCursor::pos() + QPoint(0, ui::PointerImageHeight(*hinted)));
     QTest::keyClick(hinted, Qt::Key_Shift);
     QVERIFY(!shown->isVisible());
   }

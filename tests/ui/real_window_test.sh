@@ -15,7 +15,7 @@ code=$?
 [[ $message == *"cannot open a display"* ]] || fail "without a display it said: $message"
 echo "ok: without a display: a message and exit code 1"
 
-for tool in Xvfb xdotool xclip import; do
+for tool in Xvfb xdotool xclip xprop import; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -29,10 +29,12 @@ done
 Xvfb "$display" -screen 0 640x480x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 app_pid=""
+work=$(mktemp -d)
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
   kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  rm -rf "$work"
 }
 trap cleanup EXIT
 export DISPLAY=$display
@@ -47,7 +49,7 @@ start() {
   app_pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --classname '^titration$' 2>/dev/null | head -1)
+    window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
     [[ -n $window ]] && break
     sleep 0.1
   done
@@ -73,13 +75,30 @@ expect_exit() {
   echo "ok: $what ends the program with exit code 0"
 }
 
+# A window property's value as xprop shows it, quoted.
+property() { LC_ALL=C.UTF-8 xprop -id "$1" "$2" | sed -n 's/^[^=]* = //p'; }
+
+# The caption in both of its properties is exactly Анализ: nothing appended,
+# the application's name included.
+check_caption() {
+  local name value
+  for name in _NET_WM_NAME WM_NAME; do
+    value=$(property "$window" "$name")
+    [[ $value == '"Анализ"' ]] || fail "$name is $value, expected exactly \"Анализ\""
+  done
+  echo "ok: the caption is exactly Анализ in _NET_WM_NAME and WM_NAME"
+}
+
 # Tab from the element box into a field selects its text; typing replaces it.
 type_field() { xdotool key --delay 40 Tab; xdotool type --delay 40 "$1"; }
 
 # 1. Pick Eu by typing E, enter readings, press Okey, read the result back.
 start LC_ALL=C.UTF-8
-[[ $(xdotool getwindowname "$window") == "Анализ" ]] || fail "caption is not Анализ"
-echo "ok: the caption is exactly Анализ"
+check_caption
+# Instance and class: the file's name and the title, the application's name.
+class=$(property "$window" WM_CLASS)
+[[ $class == '"titration", "titration"' ]] || fail "WM_CLASS is $class"
+echo "ok: WM_CLASS is $class"
 xdotool type --delay 40 E
 type_field 0.5
 type_field 10
@@ -148,4 +167,16 @@ result=$(xclip -selection clipboard -o 2>/dev/null)
 echo "ok: under a comma locale 0,5 10 10 gives $result"
 xdotool mousemove --window "$window" 15 10 click 1
 expect_exit "the menu command Exit"
+
+# 5. Under another file name the title changes with it, and so the class;
+# the caption stays.
+cp "$program" "$work/TITRATION.bin"
+program=$work/TITRATION.bin
+start LC_ALL=C.UTF-8
+check_caption
+class=$(property "$window" WM_CLASS)
+[[ $class == '"TITRATION.bin", "Titration"' ]] || fail "as TITRATION.bin, WM_CLASS is $class"
+echo "ok: as TITRATION.bin, WM_CLASS is $class"
+xdotool key alt+e
+expect_exit "Alt+E (Exit) as TITRATION.bin"
 echo "all real-window checks passed"

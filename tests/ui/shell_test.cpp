@@ -144,6 +144,14 @@ class ShellTest : public QObject {
     QCOMPARE(ui::Application::Instance()->Title(), QStringLiteral("ui_shell_test"));
   }
 
+  // Run also under another name in argv[0], which Qt would otherwise take
+  // for the application's name.
+  void DisplayNameIsTheTitle() {
+    const QString& title = ui::Application::Instance()->Title();
+    QCOMPARE(QGuiApplication::applicationDisplayName(), title);
+    QCOMPARE(QCoreApplication::applicationName(), title);
+  }
+
   void ErrorBoxIsPlainCriticalWithOneOk() {
     const QString markup = "'<b>x</b><img src=y>' is not a valid floating point value.";
     const auto box = ui::MakeErrorBox({"titration", markup}, nullptr);
