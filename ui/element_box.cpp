@@ -63,8 +63,13 @@ QString ElementBox::Text() const { return edit_->text(); }
 
 void ElementBox::SetText(const QString& text) { edit_->setText(text); }
 
+// The edit part answers; its rectangles are moved into the box's
+// coordinates.
 QVariant ElementBox::inputMethodQuery(Qt::InputMethodQuery query) const {
-  return edit_->inputMethodQuery(query);
+  const QVariant answer = edit_->inputMethodQuery(query);
+  if (answer.typeId() == QMetaType::QRect) return answer.toRect().translated(edit_->pos());
+  if (answer.typeId() == QMetaType::QRectF) return answer.toRectF().translated(edit_->pos());
+  return answer;
 }
 
 // Styled, drawn and popped up as an editable box: the frame and the arrow

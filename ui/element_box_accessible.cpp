@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 
+#include "ui/accessible_factory.h"
 #include "ui/element_box.h"
 
 namespace ui {
@@ -52,21 +53,10 @@ class ElementBoxAccessible : public QAccessibleWidget {
   ElementBox* box() const { return static_cast<ElementBox*>(widget()); }
 };
 
-QAccessibleInterface* ElementBoxFactory(const QString& key, QObject* object) {
-  if (key == QLatin1String(ElementBox::staticMetaObject.className())) {
-    if (auto* box = qobject_cast<ElementBox*>(object)) return new ElementBoxAccessible(box);
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void InstallElementBoxAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(ElementBoxFactory);
-    return true;
-  }();
-  (void)installed;
+  InstallAccessibleFactory<ElementBox, ElementBoxAccessible>();
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 
+#include "ui/accessible_factory.h"
 #include "ui/field.h"
 
 namespace ui {
@@ -93,22 +94,9 @@ class FieldAccessible : public QAccessibleWidget,
   Field* field() const { return static_cast<Field*>(widget()); }
 };
 
-QAccessibleInterface* FieldFactory(const QString& key, QObject* object) {
-  if (key == QLatin1String(Field::staticMetaObject.className())) {
-    if (auto* field = qobject_cast<Field*>(object)) return new FieldAccessible(field);
-  }
-  return nullptr;
-}
-
 }  // namespace
 
-void InstallFieldAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(FieldFactory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallFieldAccessibility() { InstallAccessibleFactory<Field, FieldAccessible>(); }
 
 void NotifyTextChanged(Field* field, const QString& before, const QString& after) {
   if (!QAccessible::isActive() || before == after) return;
