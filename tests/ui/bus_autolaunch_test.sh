@@ -8,6 +8,8 @@ set -u
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 for tool in Xvfb xprop python3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -17,18 +19,13 @@ done
 [[ -e /usr/bin/dbus-launch ]] && skip "dbus-launch is installed in /usr/bin"
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
 cleanup() {
-  kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb -noreset || fail "Xvfb did not start"
 
 mkdir "$work/bin"
 printf '#!/bin/sh\ntouch "%s/autolaunched"\nexit 1\n' "$work" >"$work/bin/dbus-launch"

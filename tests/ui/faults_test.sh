@@ -10,11 +10,12 @@ set -u
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   chmod -R u+w "$work" 2>/dev/null
   rm -rf "$work"
@@ -44,12 +45,8 @@ missing_home=$work/missing-home
 
 displays=(offscreen)
 if command -v Xvfb >/dev/null; then
-  # -displayfd picks a free display number and reports it when ready.
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ac 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-  [[ -s $work/display ]] || fail "Xvfb did not start"
-  displays+=(":$(cat "$work/display")")
+  start_xvfb -ac || fail "Xvfb did not start"
+  displays+=("$DISPLAY")
 else
   echo "note: Xvfb is not installed; offscreen only"
 fi

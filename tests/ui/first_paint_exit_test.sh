@@ -7,26 +7,21 @@ set -u
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 for tool in Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -dpi 96 -nolisten tcp -noreset 3>"$display_file" \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
 app_pid=""
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
-  rm -f "$display_file"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
-[[ -s $display_file ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$display_file")"
+start_xvfb -dpi 96 -noreset || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # 1. Asked to: the window is mapped, then the program ends with 0 on its own.

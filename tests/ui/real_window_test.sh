@@ -7,6 +7,8 @@ program=$1
 screenshot=$2
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # Without any display the program says so and ends with exit code 1.
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 >/dev/null)
@@ -26,21 +28,17 @@ for n in $(seq 90 150); do
 done
 [[ -n $display ]] || skip "no free X display number"
 
-Xvfb "$display" -screen 0 640x480x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
 app_pid=""
 work=$(mktemp -d)
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
+start_xvfb "$display" -dpi 96 -noreset || fail "Xvfb did not start on $display"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start on $display"
 
 # Starts the program with the given environment settings and waits for its
 # window; sets app_pid and window.

@@ -5,6 +5,8 @@
 set -u
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 xvfb_options=()
 while (($#)) && [[ $1 != -- ]]; do
@@ -15,18 +17,7 @@ done
 shift
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -dpi 96 -nolisten tcp "${xvfb_options[@]}" \
-  3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-cleanup() {
-  kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -f "$display_file"
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
-[[ -s $display_file ]] || fail "Xvfb did not start (options: ${xvfb_options[*]})"
-export DISPLAY=":$(head -1 "$display_file")"
+trap stop_xvfb EXIT
+start_xvfb -dpi 96 "${xvfb_options[@]}" || fail "Xvfb did not start (options: ${xvfb_options[*]})"
 unset WAYLAND_DISPLAY
 QT_QPA_PLATFORM=xcb "$@"
