@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev
   fonts-liberation fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick
   clang libclang-rt-14-dev

@@ -37,8 +37,9 @@ bool IsKeypadDecimal(const QKeyEvent* event) {
 }
 
 // Text a key types: printable characters, format characters such as the
-// zero-width joiner, private-use characters; not Ctrl combinations, which
-// belong to shortcuts.
+// zero-width joiner, private-use characters; not Ctrl, Alt or Meta
+// combinations, which belong to shortcuts and the menu (Ctrl+Alt stands for
+// AltGr on some systems and types).
 bool TypesText(const QKeyEvent* event) {
   const QString text = event->text();
   if (text.isEmpty()) return false;
@@ -46,6 +47,9 @@ bool TypesText(const QKeyEvent* event) {
   if (c.category() == QChar::Other_Format) return true;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier)) {
+    return false;
+  }
+  if ((modifiers & (Qt::AltModifier | Qt::MetaModifier)) && !(modifiers & Qt::ControlModifier)) {
     return false;
   }
   return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
@@ -159,7 +163,7 @@ void Field::MoveCursor(int position, bool mark) {
 // Right and Left step forwards and backwards in the reading direction; with
 // a selection and no Shift, a step only collapses the selection.
 void Field::StepCursor(bool forward, bool by_word, bool mark) {
-  if (layoutDirection() == Qt::RightToLeft) forward = !forward;
+  if (TextDirection() == Qt::RightToLeft) forward = !forward;
   if (model_.HasSelection() && !mark && !by_word) {
     MoveCursor(forward ? model_.SelectionEnd() : model_.SelectionStart(), false);
     return;
@@ -448,9 +452,22 @@ QRect Field::LineRect() const {
           inside.width() - 2 * kHorizontalMargin, height};
 }
 
+// The text reads in the direction of its first strong character, whatever
+// the field's own direction (which only places a short text left or right);
+// a text with none reads left to right. Looked up once per change of the
+// text.
+Qt::LayoutDirection Field::TextDirection() const {
+  if (model_.Text().isEmpty()) return layoutDirection();
+  if (direction_revision_ != model_.Revision()) {
+    direction_revision_ = model_.Revision();
+    text_direction_ = model_.Text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  }
+  return text_direction_;
+}
+
 const FieldView& Field::View() const {
   const Qt::Alignment alignment = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
-  view_.Follow(model_.Text(), model_.Cursor(), font(), layoutDirection(), alignment,
+  view_.Follow(model_.Text(), model_.Cursor(), font(), TextDirection(), alignment,
                LineRect().width());
   return view_;
 }

@@ -91,11 +91,14 @@ class Field : public QWidget {
   void PasteFrom(QClipboard::Mode mode);
   void InitStyleOption(QStyleOptionFrame* option) const;
   QRect LineRect() const;
+  Qt::LayoutDirection TextDirection() const;
   const FieldView& View() const;
   void RestartBlink();
 
   FieldText model_;
   mutable FieldView view_;
+  mutable unsigned direction_revision_ = ~0u;
+  mutable Qt::LayoutDirection text_direction_ = Qt::LeftToRight;
   QBasicTimer blink_;
   bool cursor_shown_ = false;
   bool frame_ = true;

@@ -98,17 +98,18 @@ class FieldAccessible : public QAccessibleWidget,
 
 void InstallFieldAccessibility() { InstallAccessibleFactory<Field, FieldAccessible>(); }
 
+// Nothing to do while no screen reader listens: the diff below reads the
+// whole text.
 void NotifyTextChanged(Field* field, const QString& before, const QString& after) {
-  if (!QAccessible::isActive() || before == after) return;
+  if (!QAccessible::isActive()) return;
   // Only the part that changed: the common head and tail are left out.
   const qsizetype shorter = std::min(before.size(), after.size());
-  qsizetype head = 0;
-  while (head < shorter && before.at(head) == after.at(head)) ++head;
-  qsizetype tail = 0;
-  while (tail < shorter - head &&
-         before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail)) {
-    ++tail;
-  }
+  const qsizetype head =
+      std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin();
+  const qsizetype tail =
+      std::mismatch(before.rbegin(), before.rbegin() + (shorter - head), after.rbegin()).first -
+      before.rbegin();
+  if (head == before.size() && head == after.size()) return;
   QAccessibleTextUpdateEvent event(field, static_cast<int>(head),
                                    before.mid(head, before.size() - head - tail),
                                    after.mid(head, after.size() - head - tail));
