@@ -5,7 +5,10 @@
 
 namespace ui {
 
-CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  connect(&rest_, &QTimer::timeout, this, &CaptionLabel::LayOutMore);
+}
 
 void CaptionLabel::SetCaption(const QString& caption) {
   setText(caption);
@@ -29,9 +32,25 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
 }
 
 const CaptionLine& CaptionLabel::Line() const {
-  if (!line_ || line_->Caption() != text() || line_->Font() != font())
+  if (!line_ || line_->Caption() != text() || line_->Font() != font()) {
     line_.emplace(text(), font());
+    if (line_->Complete()) {
+      rest_.stop();
+    } else {
+      rest_.start(0);
+    }
+  }
   return *line_;
+}
+
+void CaptionLabel::LayOutMore() {
+  // A caption or font changed since then is laid out anew first.
+  Line();
+  if (line_->LayOutMore()) {
+    rest_.stop();
+    FitToCaption();
+  }
+  update();
 }
 
 }  // namespace ui

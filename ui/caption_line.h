@@ -14,19 +14,28 @@ namespace ui {
 
 // A caption laid out once on one line, left to right, as a label draws it
 // (see ShowCaption). A long caption is laid out in parts (see
-// CaptionPartStarts): its size is known at once, and drawing it costs only
-// the parts in sight however long it is.
+// CaptionPartStarts), drawing it costs only the parts in sight however long
+// it is, and its first parts are laid out at once: the rest follow a batch
+// at a time (LayOutMore), so that a megabyte never holds the program up.
 class CaptionLine {
  public:
   CaptionLine(const QString& caption, const QFont& font);
 
   const QString& Caption() const { return caption_; }
   const QFont& Font() const { return font_; }
+  // Whether every part has been laid out.
+  bool Complete() const { return laid_out_ == parts_.size(); }
+  // Lays out the next batch of parts; whether the caption is now complete.
+  bool LayOutMore();
+
   // The caption's width and height in its font, rounded up to whole pixels.
-  QSize Size() const { return size_; }
+  // Until the caption is complete, the width of the parts not yet laid out
+  // is estimated from those that are.
+  QSize Size() const;
 
   // Draws the caption with its top-left corner at the painter's origin;
-  // only the parts that meet the columns from `left` to `right` are drawn.
+  // only the parts laid out that meet the columns from `left` to `right`
+  // are drawn.
   void Draw(QPainter& painter, int left, int right) const;
 
  private:
@@ -41,7 +50,10 @@ class CaptionLine {
   QFont font_;
   ShownCaption shown_;
   std::vector<Part> parts_;
-  QSize size_;
+  std::size_t laid_out_ = 0;
+  qreal next_x_ = 0;
+  qreal width_ = 0;
+  qreal height_ = 0;
 };
 
 }  // namespace ui

@@ -205,9 +205,10 @@ class HugeTextTest : public QObject {
       if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
     }
     drawn.remove(u'&');
+    // A huge heading takes its exact width over the next turns of the loop.
     const qreal advance = QFontMetricsF(label->font()).horizontalAdvance(drawn);
-    QVERIFY2(qAbs(label->width() - advance) <= label->font().pixelSize(),
-             qPrintable(QString("width %1, text %2").arg(label->width()).arg(advance)));
+    QTRY_VERIFY2(qAbs(label->width() - advance) <= label->font().pixelSize(),
+                 qPrintable(QString("width %1, text %2").arg(label->width()).arg(advance)));
     QVERIFY(label->height() < 2 * label->fontMetrics().height());
     QCOMPARE(label->pos(), QPoint(40, 64));
     // The window keeps its size and scrolls to the heading's end.

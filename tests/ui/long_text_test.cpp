@@ -203,8 +203,10 @@ class LongTextTest : public QObject {
   void CaptionLineSize() {
     QFETCH(QString, caption);
     const QFont font = HeadingFont();
-    QCOMPARE(ui::CaptionLine(caption, font).Size(),
-             QFontMetrics(font).size(kCaptionFlags, caption));
+    ui::CaptionLine line(caption, font);
+    while (!line.LayOutMore()) {
+    }
+    QCOMPARE(line.Size(), QFontMetrics(font).size(kCaptionFlags, caption));
   }
 
   // Drawn part by part, a caption looks as Qt's label drawing drew it
@@ -218,7 +220,9 @@ class LongTextTest : public QObject {
   void PartsDrawAsTheWhole() {
     QFETCH(QString, caption);
     const QFont font = HeadingFont();
-    const ui::CaptionLine line(caption, font);
+    ui::CaptionLine line(caption, font);
+    while (!line.LayOutMore()) {
+    }
     QVERIFY(ui::CaptionPartStarts(ui::ShowCaption(caption).text, 256).size() > 5);
     QImage parts = Blank(line.Size());
     QImage whole = Blank(line.Size());
