@@ -209,6 +209,37 @@ class LongTextTest : public QObject {
     QCOMPARE(line.Size(), QFontMetrics(font).size(kCaptionFlags, caption));
   }
 
+  // A huge caption is laid out a batch at a time: its start draws at once
+  // as it will when complete, and its size meanwhile is an estimate near
+  // the exact one.
+  void HugeCaptionDrawsItsStartAtOnce() {
+    const QString caption =
+        ui_test::Repeated(QStringLiteral("Your sample has אבג 12 déf عالم "), 40000);
+    const QFont font = HeadingFont();
+    const ui::CaptionLine partial(caption, font);
+    QVERIFY(!partial.Complete());
+    ui::CaptionLine complete(caption, font);
+    while (!complete.LayOutMore()) {
+    }
+    const QSize start(800, complete.Size().height());
+    QImage early = Blank(start);
+    QImage late = Blank(start);
+    {
+      QPainter painter(&early);
+      painter.setPen(Qt::black);
+      partial.Draw(painter, 0, start.width());
+    }
+    {
+      QPainter painter(&late);
+      painter.setPen(Qt::black);
+      complete.Draw(painter, 0, start.width());
+    }
+    QVERIFY(early != Blank(start));
+    QCOMPARE(early, late);
+    QCOMPARE(partial.Size().height(), complete.Size().height());
+    QVERIFY(qAbs(partial.Size().width() - complete.Size().width()) < complete.Size().width() / 100);
+  }
+
   // Drawn part by part, a caption looks as Qt's label drawing drew it
   // whole: right-to-left runs, marks and underlines in the same places.
   void PartsDrawAsTheWhole_data() {
