@@ -69,7 +69,6 @@ Field::Field(QWidget* parent) : QWidget(parent) {
   InstallFieldAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
-  setAttribute(Qt::WA_KeyCompression);
   setBackgroundRole(QPalette::Base);
   setCursor(Qt::IBeamCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
