@@ -8,8 +8,9 @@ class Field;
 
 // The editable element list with its own typing completion in place of Qt's
 // completer. Its edit part is a Field, so that a huge text typed or pasted
-// into it stays quick to edit. Change() is its one change notification: it
-// follows a pick from the list, a completion that changes the text or marks
+// into it stays quick to edit; it is always editable, and Qt's own
+// editable mode (a line edit over the field) is never switched on. Change() is its one change
+// notification: it follows a pick from the list, a completion that changes the text or marks
 // another entry, Backspace, and any other edit by the user; the text
 // already shows the new value when it is emitted.
 class ElementBox : public QComboBox {

@@ -184,8 +184,19 @@ class MainWindowTest : public QObject {
       expected << QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
     }
     QCOMPARE(window.Box()->Entries(), expected);
-    QVERIFY(window.Box()->isEditable());
     QCOMPARE(window.Box()->maxVisibleItems(), 8);
+  }
+
+  // What the element box shows is its own field: typing shows there, and
+  // no other edit covers it.
+  void BoxShowsItsOwnField() {
+    Window window;
+    QVERIFY(window.Show());
+    QTest::keyClicks(window.Box(), "Cd");
+    ui::Field* edit = window.Box()->Edit();
+    QVERIFY(edit->isVisible());
+    QCOMPARE(edit->text(), QStringLiteral("Cd"));
+    QCOMPARE(window.Box()->childAt(edit->geometry().center()), edit);
   }
 
   void InitialState() {
