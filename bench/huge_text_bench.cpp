@@ -89,19 +89,37 @@ struct Window {
   }
 };
 
+// Times `act` until the error box it brings up has been painted; false
+// when no box came.
+template <typename Act>
+bool TimeToBox(benchmark::State& state, BoxWatch& watch, Act act) {
+  watch.Start();
+  act();
+  if (!watch.Shown()) {
+    state.SkipWithError("no error box");
+    return false;
+  }
+  state.SetIterationTime(watch.Seconds());
+  return true;
+}
+
+// Times `act`, then a repaint of `field`.
+template <typename Act>
+void TimeWithRepaint(benchmark::State& state, ui::Field* field, Act act) {
+  QElapsedTimer timer;
+  timer.start();
+  act();
+  field->repaint();
+  state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+}
+
 void BM_PressToBox(benchmark::State& state) {
   Window window;
   window.Fill("Edit3", PastedText(state));
   auto* okey = window.form.findChild<QPushButton*>("Button1");
   BoxWatch watch;
   for (auto _ : state) {
-    watch.Start();
-    QTest::mouseClick(okey, Qt::LeftButton);
-    if (!watch.Shown()) {
-      state.SkipWithError("no error box");
-      break;
-    }
-    state.SetIterationTime(watch.Seconds());
+    if (!TimeToBox(state, watch, [okey] { QTest::mouseClick(okey, Qt::LeftButton); })) break;
   }
 }
 
@@ -121,13 +139,7 @@ void BM_PressWithHugeHeadingToBox(benchmark::State& state) {
     last = last == u'a' ? u'b' : u'a';
     element->SetText(text + last);
     QTest::qWait(50);
-    watch.Start();
-    QTest::mouseClick(okey, Qt::LeftButton);
-    if (!watch.Shown()) {
-      state.SkipWithError("no error box");
-      break;
-    }
-    state.SetIterationTime(watch.Seconds());
+    if (!TimeToBox(state, watch, [okey] { QTest::mouseClick(okey, Qt::LeftButton); })) break;
   }
 }
 
@@ -138,13 +150,7 @@ void BM_TabOutToBox(benchmark::State& state) {
   for (auto _ : state) {
     mass->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
-    watch.Start();
-    QTest::keyClick(mass, Qt::Key_Tab);
-    if (!watch.Shown()) {
-      state.SkipWithError("no error box");
-      break;
-    }
-    state.SetIterationTime(watch.Seconds());
+    if (!TimeToBox(state, watch, [mass] { QTest::keyClick(mass, Qt::Key_Tab); })) break;
   }
 }
 
@@ -155,17 +161,13 @@ void BM_KeystrokeInField(benchmark::State& state) {
   ui::Field* field = window.Fill("Edit3", PastedText(state));
   field->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
-  QElapsedTimer timer;
   int step = 0;
   for (auto _ : state) {
     const bool middle = step++ % 2 == 1;
     field->setCursorPosition(middle ? static_cast<int>(field->text().size() / 2)
                                     : static_cast<int>(field->text().size()));
     field->repaint();
-    timer.start();
-    QTest::keyClick(field, Qt::Key_5);
-    field->repaint();
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    TimeWithRepaint(state, field, [field] { QTest::keyClick(field, Qt::Key_5); });
   }
 }
 
@@ -176,16 +178,14 @@ void BM_FocusThroughField(benchmark::State& state) {
   ui::Field* field = window.Fill("Edit2", PastedText(state));
   auto* before = window.form.findChild<ui::Field*>("Edit1");
   before->setText(QStringLiteral("1"));
-  QElapsedTimer timer;
   for (auto _ : state) {
     before->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
-    timer.start();
-    QTest::keyClick(before, Qt::Key_Tab);
-    field->repaint();
-    QTest::keyClick(field, Qt::Key_Tab);
-    field->repaint();
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    TimeWithRepaint(state, field, [before, field] {
+      QTest::keyClick(before, Qt::Key_Tab);
+      field->repaint();
+      QTest::keyClick(field, Qt::Key_Tab);
+    });
   }
 }
 
@@ -195,14 +195,11 @@ void BM_PasteIntoField(benchmark::State& state) {
   ui::Field* field = window.Fill("Edit3", QString());
   field->setFocus(Qt::MouseFocusReason);
   const QString text = PastedText(state);
-  QElapsedTimer timer;
   for (auto _ : state) {
     field->selectAll();
     QGuiApplication::clipboard()->setText(text);
-    timer.start();
-    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    field->repaint();
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    TimeWithRepaint(state, field,
+                    [field] { QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); });
   }
 }
 

@@ -29,17 +29,16 @@ bool IsListNavigation(int key) {
 
 }  // namespace
 
-// The box keeps the focus and hands keys and input-method events on to its
-// edit part, as Qt's own editable box does with its line edit.
 // Straight to the edit part: a key it leaves must come back here only once,
 // not by Qt's propagation to the parent.
 void ElementBox::Forward(QEvent* event) { static_cast<QObject*>(edit_)->event(event); }
 
+// The box keeps the focus and hands keys and input-method events on to its
+// edit part, as Qt's own editable box does with its line edit.
 ElementBox::ElementBox(QWidget* parent) : QComboBox(parent), edit_(new Field(this)) {
   InstallElementBoxAccessibility();
   edit_->setFrame(false);
   edit_->setFocusProxy(this);
-  setFocusPolicy(Qt::WheelFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setInsertPolicy(QComboBox::NoInsert);
   // A pick from the list (click, arrow keys, wheel) shows the entry's text
@@ -96,7 +95,6 @@ void ElementBox::resizeEvent(QResizeEvent* event) {
 void ElementBox::changeEvent(QEvent* event) {
   QComboBox::changeEvent(event);
   if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) PlaceEdit();
-  if (event->type() == QEvent::FontChange) edit_->setFont(font());
 }
 
 void ElementBox::focusInEvent(QFocusEvent* event) {
@@ -148,17 +146,16 @@ bool ElementBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ElementBox::Complete(const QString& typed) {
-  Field* edit = edit_;
-  const QString before = edit->text();
-  const int selection_length = edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;
+  const QString before = edit_->text();
+  const int selection_length = edit_->hasSelectedText() ? int(edit_->selectedText().size()) : 0;
   const std::optional<Completion> completion =
-      CompleteTyped(Entries(), before, edit->selectionStart(), selection_length, typed);
+      CompleteTyped(Entries(), before, edit_->selectionStart(), selection_length, typed);
   if (!completion) return false;
 
   const bool newly_marked = completion->entry != currentIndex();
   MarkEntry(completion->entry);
-  edit->setText(completion->text);
-  edit->setSelection(completion->selection_start, completion->selection_length);
+  edit_->setText(completion->text);
+  edit_->setSelection(completion->selection_start, completion->selection_length);
   // Also when the entry was already marked but the text changed (say "eu"
   // becoming "Eu"): the lookup must always see the text shown.
   if (newly_marked || completion->text != before) emit Change();
@@ -166,12 +163,11 @@ bool ElementBox::Complete(const QString& typed) {
 }
 
 void ElementBox::EraseBackward() {
-  Field* edit = edit_;
-  QString text = edit->text();
-  int caret = edit->cursorPosition();
-  if (edit->hasSelectedText()) {
-    caret = edit->selectionStart();
-    text.remove(caret, edit->selectedText().size());
+  QString text = edit_->text();
+  int caret = edit_->cursorPosition();
+  if (edit_->hasSelectedText()) {
+    caret = edit_->selectionStart();
+    text.remove(caret, edit_->selectedText().size());
   } else if (caret > 0) {
     const bool pair =
         caret > 1 && text.at(caret - 1).isLowSurrogate() && text.at(caret - 2).isHighSurrogate();
@@ -180,8 +176,8 @@ void ElementBox::EraseBackward() {
     text.remove(caret, width);
   }
   MarkEntry(-1);
-  edit->setText(text);
-  edit->setCursorPosition(caret);
+  edit_->setText(text);
+  edit_->setCursorPosition(caret);
   emit Change();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/field.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -136,7 +137,9 @@ void Field::PasteFrom(QClipboard::Mode mode) {
 // Runs a change of the text, cursor or selection; then lays out again where
 // needed, redraws and tells whoever listens.
 void Field::Apply(const std::function<void(FieldText&)>& change, bool edited) {
-  const QString before = model_.Text();
+  // Held only while a screen reader listens: holding it makes the edit copy
+  // the whole text.
+  const QString before = QAccessible::isActive() ? model_.Text() : QString();
   const unsigned revision = model_.Revision();
   const int cursor = model_.Cursor();
   const int anchor = model_.Anchor();

@@ -15,6 +15,7 @@
 
 #include "core/working_values.h"
 #include "huge_texts.h"
+#include "main_window_fixture.h"
 #include "ui/element_box.h"
 #include "ui/field.h"
 #include "ui/mainwindow.h"
@@ -41,23 +42,7 @@ bool HoldsOnlyPlainText(const QMessageBox& box, const QString& message) {
   });
 }
 
-// A shown, active main window with its own working values.
-struct Window {
-  core::WorkingValues values;
-  ui::TForm1 form{values};
-
-  template <typename T>
-  T* Get(const QString& name) {
-    T* control = form.findChild<T*>(name);
-    if (control == nullptr) qFatal("no control %s", qPrintable(name));
-    return control;
-  }
-  bool Show() {
-    form.show();
-    return QTest::qWaitForWindowActive(&form);
-  }
-  void Press() { QTest::mouseClick(Get<QPushButton>("Button1"), Qt::LeftButton); }
-};
+using Window = ui_test::MainWindow;
 
 // Whether some pixel of `area` in `image` has the heading's yellow.
 bool HasYellow(const QImage& image, const QRect& area) {

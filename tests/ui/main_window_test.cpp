@@ -15,6 +15,7 @@
 
 #include "core/element_table.h"
 #include "core/working_values.h"
+#include "main_window_fixture.h"
 #include "ui/element_box.h"
 #include "ui/field.h"
 #include "ui/mainwindow.h"
@@ -30,38 +31,7 @@ double Luminance(const QColor& color) {
          0.0722 * channel(color.blueF());
 }
 
-// A shown, active main window with its own working values.
-struct Window {
-  core::WorkingValues values;
-  ui::TForm1 form{values};
-
-  template <typename T>
-  T* Get(const QString& name) {
-    T* control = form.findChild<T*>(name);
-    if (control == nullptr) qFatal("no control %s", qPrintable(name));
-    return control;
-  }
-  ui::ElementBox* Box() { return Get<ui::ElementBox>("ComboBox1"); }
-  ui::Field* Edit(int n) { return Get<ui::Field>("Edit" + QString::number(n)); }
-  QLabel* Label(int n) { return Get<QLabel>("Label" + QString::number(n)); }
-  QPushButton* Button() { return Get<QPushButton>("Button1"); }
-
-  bool Show() {
-    form.show();
-    return QTest::qWaitForWindowActive(&form);
-  }
-  // As a user would: type the element, fill the three fields, press Okey.
-  void Enter(const QString& element, const QString& mass, const QString& edta, const QString& vx) {
-    QTest::keyClicks(Box(), element);
-    Edit(1)->setText(mass);
-    Edit(2)->setText(edta);
-    Edit(3)->setText(vx);
-  }
-  void Press() { QTest::mouseClick(Button(), Qt::LeftButton); }
-  QString FocusName() const {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-  }
-};
+using Window = ui_test::MainWindow;
 
 }  // namespace
 
