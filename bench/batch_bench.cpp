@@ -11,8 +11,8 @@
 #include <streambuf>
 #include <string>
 
-#include "app/cli/batch.h"
-#include "app/cli/decimal_mark_choice.h"
+#include "cli/batch.h"
+#include "cli/decimal_mark_choice.h"
 
 namespace {
 

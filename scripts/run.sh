@@ -10,5 +10,5 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
 fi
 echo "No display here, so the window cannot open. The command-line calculator gives"
 echo "the same results; for example:"
-echo "  build/app/cli/titration-calc Eu 0.5 10 10"
-build/app/cli/titration-calc Eu 0.5 10 10
+echo "  build/app/titration-calc Eu 0.5 10 10"
+build/app/titration-calc Eu 0.5 10 10

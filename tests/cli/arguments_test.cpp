@@ -1,6 +1,6 @@
 // How arguments become a request; the wrong ones are checked on the built
 // program, with their messages and exit status.
-#include "app/cli/arguments.h"
+#include "cli/arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/cli/batch_line.h"
+#include "cli/batch_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The batch reader on in-memory streams: line numbering, line ends and the
 // line length limit.
-#include "app/cli/batch.h"
+#include "cli/batch.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "app/cli/decimal_mark_choice.h"
+#include "cli/decimal_mark_choice.h"
 
 namespace cli {
 namespace {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/batch.h"
-#include "app/cli/decimal_mark_choice.h"
+#include "cli/batch.h"
+#include "cli/decimal_mark_choice.h"
 #include "tests/fuzz/batch_reference.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/cli/field_texts.h"
+#include "cli/field_texts.h"
 
 namespace cli {
 

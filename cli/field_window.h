@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/cli/field_texts.h"
+#include "cli/field_texts.h"
 #include "core/content_window.h"
 
 namespace cli {

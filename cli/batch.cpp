@@ -1,4 +1,4 @@
-#include "app/cli/batch.h"
+#include "cli/batch.h"
 
 #include <cstdint>
 #include <istream>
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/cli/batch_line.h"
-#include "app/cli/calculation.h"
+#include "cli/batch_line.h"
+#include "cli/calculation.h"
 
 namespace cli {
 namespace {

@@ -2,7 +2,7 @@
 #include <iostream>
 #include <span>
 
-#include "app/cli/command_line.h"
+#include "cli/command_line.h"
 
 int main(int argc, char** argv) {
   // A batch streams through cin and cout: unsynchronised with C stdio and

@@ -1,4 +1,4 @@
-#include "app/cli/command_line.h"
+#include "cli/command_line.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,12 +8,12 @@
 #include <string>
 #include <variant>
 
-#include "app/cli/arguments.h"
-#include "app/cli/batch.h"
-#include "app/cli/calculation.h"
-#include "app/cli/decimal_mark_choice.h"
-#include "app/cli/exit_status.h"
-#include "app/cli/usage.h"
+#include "cli/arguments.h"
+#include "cli/batch.h"
+#include "cli/calculation.h"
+#include "cli/decimal_mark_choice.h"
+#include "cli/exit_status.h"
+#include "cli/usage.h"
 
 namespace cli {
 namespace {

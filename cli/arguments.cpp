@@ -1,4 +1,4 @@
-#include "app/cli/arguments.h"
+#include "cli/arguments.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
-#include "app/cli/calculation.h"
+#include "cli/calculation.h"
 
-#include "app/cli/field_window.h"
+#include "cli/field_window.h"
 #include "core/content_calculation.h"
 #include "core/element_table.h"
 #include "core/errors.h"

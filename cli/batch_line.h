@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/cli/field_texts.h"
+#include "cli/field_texts.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "app/cli/decimal_mark_choice.h"
+#include "cli/decimal_mark_choice.h"
 
 #include <string>
 

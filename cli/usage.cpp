@@ -1,4 +1,4 @@
-#include "app/cli/usage.h"
+#include "cli/usage.h"
 
 namespace cli {
 
