@@ -13,10 +13,10 @@
 #include <array>
 
 #include "core/working_values.h"
-#include "ui/application.h"
-#include "ui/element_box.h"
+#include "ui/shell/application.h"
+#include "ui/window/element_box.h"
 #include "ui/field.h"
-#include "ui/mainwindow.h"
+#include "ui/window/mainwindow.h"
 
 namespace {
 

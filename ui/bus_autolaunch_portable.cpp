@@ -1,8 +1,0 @@
-#include "ui/bus_autolaunch.h"
-
-namespace ui {
-
-// Elsewhere Qt reaches accessibility without a session bus.
-void AvoidBusAutolaunch() {}
-
-}  // namespace ui

@@ -1,8 +1,0 @@
-#include "ui/font_configuration.h"
-
-namespace ui {
-
-// Elsewhere Qt reads the system's fonts without fontconfig.
-void LoadFontConfiguration() {}
-
-}  // namespace ui

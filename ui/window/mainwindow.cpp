@@ -1,0 +1,174 @@
+#include "ui/window/mainwindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QWindow>
+#include <algorithm>
+
+#include "core/content_calculation.h"
+#include "core/element_table.h"
+#include "ui/shell/application.h"
+#include "ui/shell/dispatch.h"
+#include "ui/platform/font_fallback.h"
+#include "ui/window/press_swallower.h"
+#include "ui/window/bounded_line_edit.h"
+#include "ui/window/heading.h"
+#include "ui_mainwindow.h"
+
+namespace ui {
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TForm1::TForm1(core::WorkingValues& values, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      values_(values),
+      press_swallower_(new PressSwallower(this)) {
+  ui_->setupUi(this);
+  // A resizable window with a close button only.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  outer_size_ = size();
+  move(property("Left").toInt(), property("Top").toInt());
+
+  ApplyLayoutPixelHeights();
+  for (Heading* heading : ui_->Surface->findChildren<Heading*>()) heading->FitToCaption();
+  for (BoundedLineEdit* edit : ui_->Surface->findChildren<BoundedLineEdit*>()) {
+    connect(edit, &BoundedLineEdit::Refused, this, &TForm1::TellTextTooLong);
+  }
+  ApplyReadingDirection(QLocale::system());
+
+  for (QWidget* control : ui_->Surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    control->installEventFilter(this);
+  }
+  UpdateExtent();
+}
+
+TForm1::~TForm1() = default;
+
+std::string TForm1::ElementText() const { return ui_->ComboBox1->Text().toStdString(); }
+
+std::string TForm1::VolumeXText() const { return ui_->Edit3->text().toStdString(); }
+
+std::string TForm1::VolumeEdtaText() const { return ui_->Edit2->text().toStdString(); }
+
+std::string TForm1::SampleMassText() const { return ui_->Edit1->text().toStdString(); }
+
+void TForm1::SetHeading(const std::string& caption) { ui_->Label5->SetCaption(FromUtf8(caption)); }
+
+void TForm1::SetResultText(const std::string& text) { ui_->Edit4->setText(FromUtf8(text)); }
+
+void TForm1::CloseMainWindow() { Application::Instance()->CloseMainWindow(); }
+
+void TForm1::TellTextTooLong() {
+  Application::Instance()->ShowMessage(
+      QStringLiteral("The text is too long: a field holds at most %1 characters.")
+          .arg(BoundedLineEdit::kMaxCharacters));
+}
+
+void TForm1::ApplyReadingDirection(const QLocale& locale) {
+  const Qt::LayoutDirection direction = locale.textDirection();
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (control->property("rightToLeftReading").toBool()) control->setLayoutDirection(direction);
+  }
+}
+
+void TForm1::ComboBox1Change() {
+  Dispatch([this] { core::LookupMolarMass(ElementText(), values_); });
+}
+
+void TForm1::Edit1Exit() {
+  // A mouse button still down means a press moved the focus here and has
+  // yet to reach its control.
+  const bool by_press = QGuiApplication::mouseButtons() != Qt::NoButton;
+  const bool stored = Dispatch([this] { core::StoreSampleMass(SampleMassText(), values_); });
+  if (!stored && by_press) press_swallower_->SwallowPendingPress();
+}
+
+void TForm1::Button1Click() {
+  Dispatch([this] { core::ComputeContent(*this, values_); });
+}
+
+void TForm1::Exit1Click() {
+  Dispatch([this] { CloseMainWindow(); });
+}
+
+// The window's own close commands end the program the way "Exit" does; the
+// window closes for good only when the loop takes the quit request.
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (Application::Instance()->QuitPending()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  CloseMainWindow();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FitOuterSize();
+  QMainWindow::changeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      UpdateExtent();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The layout gives fonts in points at its own density; a point size p stands
+// for the pixel height p * PixelsPerInch / 72, rounded, which Qt's high-DPI
+// scaling then adapts to the screen.
+void TForm1::ApplyLayoutPixelHeights() {
+  const double pixels_per_inch = property("PixelsPerInch").toDouble();
+  QList<QWidget*> widgets = findChildren<QWidget*>();
+  widgets.prepend(this);
+  for (QWidget* widget : widgets) {
+    if (!widget->testAttribute(Qt::WA_SetFont)) continue;
+    QFont font = widget->font();
+    if (font.pointSizeF() <= 0) continue;
+    font.setPixelSize(qRound(font.pointSizeF() * pixels_per_inch / 72.0));
+    UseInstalledFamily(font);
+    widget->setFont(font);
+  }
+}
+
+// The scrolled surface is as large as the extent of its visible controls,
+// so that scroll bars come and go with it.
+void TForm1::UpdateExtent() {
+  int right = 0;
+  int bottom = 0;
+  for (QWidget* control : ui_->Surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->isHidden()) continue;
+    right = std::max(right, control->x() + control->width());
+    bottom = std::max(bottom, control->y() + control->height());
+  }
+  ui_->Surface->resize(right, bottom);
+}
+
+// The stored size is the outer one, frame included; the frame is known only
+// once the window manager has framed the window.
+void TForm1::FitOuterSize() {
+  if (outer_size_fitted_ || windowHandle() == nullptr) return;
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return;
+  outer_size_fitted_ = true;
+  resize(outer_size_.width() - frame.left() - frame.right(),
+         outer_size_.height() - frame.top() - frame.bottom());
+}
+
+}  // namespace ui

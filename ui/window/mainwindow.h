@@ -1,0 +1,67 @@
+#pragma once
+
+// The main window's data flow:
+//   user event (pick or typing, leaving the mass field, "Okey", "Exit")
+//   → handler (ComboBox1Change, Edit1Exit, Button1Click, Exit1Click), which
+//   hands over at once to the core → texts come back through ContentWindow.
+
+#include <QMainWindow>
+#include <memory>
+
+#include "core/content_window.h"
+#include "core/working_values.h"
+
+class QLocale;
+
+namespace Ui {
+class TForm1;
+}  // namespace Ui
+
+namespace ui {
+
+class PressSwallower;
+
+class TForm1 : public QMainWindow, public core::ContentWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(core::WorkingValues& values, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  std::string ElementText() const override;
+  std::string VolumeXText() const override;
+  std::string VolumeEdtaText() const override;
+  std::string SampleMassText() const override;
+  void SetHeading(const std::string& caption) override;
+  void SetResultText(const std::string& text) override;
+  void CloseMainWindow() override;
+
+  // Fields marked for right-to-left reading read so only under a locale
+  // that writes from right to left.
+  void ApplyReadingDirection(const QLocale& locale);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void ComboBox1Change();
+  void Edit1Exit();
+  void Button1Click();
+  void Exit1Click();
+
+ private:
+  void TellTextTooLong();
+  void ApplyLayoutPixelHeights();
+  void UpdateExtent();
+  void FitOuterSize();
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  core::WorkingValues& values_;
+  PressSwallower* press_swallower_;
+  QSize outer_size_;
+  bool outer_size_fitted_ = false;
+};
+
+}  // namespace ui
