@@ -164,6 +164,7 @@ tag() { sed -n "s|^ *<$1\\( [^>]*\\)\\?>\\(.*\\)</$1>\$|\\2|p" "$metainfo"; }
 [[ $(tag id) == "$app_id" ]] || fail "the AppStream id '$(tag id)' is not the desktop id $app_id"
 [[ $(tag launchable) == "$app_id.desktop" ]] ||
   fail "the AppStream data does not launch $app_id.desktop"
+grep -qx titration <<<"$(tag binary)" || fail "the AppStream data does not provide the binary titration"
 for binary in $(tag binary); do
   [[ -x $root/usr/bin/$binary ]] || fail "the AppStream data provides $binary, which is not in usr/bin"
 done
