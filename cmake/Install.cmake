@@ -1,7 +1,9 @@
 # What `cmake --install` (and so the package) puts where: the programs in
-# bin/, and on systems that use them the manual page, the menu entry and the
-# icon, all under the usual directories of the install prefix.
+# bin/, and on systems that use them the manual pages, the menu entry, the
+# icon, the software-centre data and Debian's licence and changelog, all
+# under the usual directories of the install prefix.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 
 install(TARGETS titration-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The window program is there only when it is built (TITRATION_BUILD_UI).
@@ -10,11 +12,18 @@ if(TARGET titration)
 endif()
 
 if(UNIX)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/titration-calc.1
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  titration_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/titration-calc.1
+                            ${CMAKE_INSTALL_MANDIR}/man1)
+  if(TARGET titration)
+    titration_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/titration.1
+                              ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endif()
 if(UNIX AND NOT APPLE AND TARGET titration)
   include(${CMAKE_CURRENT_LIST_DIR}/platform/FreedesktopEntry.cmake)
+endif()
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  include(${CMAKE_CURRENT_LIST_DIR}/platform/DebianDocs.cmake)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

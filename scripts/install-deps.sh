@@ -10,7 +10,8 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick
   clang libclang-rt-14-dev
-  dpkg-dev file man-db desktop-file-utils libx11-dev libxfixes-dev libfontconfig-dev
+  dpkg-dev file man-db desktop-file-utils lintian appstream
+  libx11-dev libxfixes-dev libfontconfig-dev
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the .deb with cpack, unpacks it into a scratch root as dpkg would
-# lay it out, and checks it from there: its control fields and dependencies,
-# the installed files, and both programs running. The window part runs when
-# the helper that closes a window is given, that is when the window is built.
+# Builds the .deb with cpack, has lintian check it against Debian's rules,
+# unpacks it into a scratch root as dpkg would lay it out, and checks it from
+# there: its control fields and dependencies, the installed files, and both
+# programs running. The window part runs when the helper that closes a window
+# is given, that is when the window is built.
 # Usage: deb_package_test.sh CPACK-CONFIG VERSION [CLOSE-WINDOW-HELPER]
 set -euo pipefail
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 cpack_config=$1
 version=$2
@@ -34,6 +36,12 @@ if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
 fi
 deb=${debs[0]}
 echo "built $(basename "$deb")"
+
+echo "== lintian"
+# Errors and warnings fail; informational tags are shown but allowed.
+lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log"; fail "lintian finds errors or warnings"; }
+grep -v 'running with root privileges' "$scratch/lintian.log" || true
 
 echo "== control fields"
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -88,14 +96,30 @@ calc=$root/usr/bin/titration-calc
 [[ -x $calc ]] || fail "no usr/bin/titration-calc"
 [[ $(file -b "$calc") == *", stripped"* ]] || fail "titration-calc is not stripped"
 
-manpage=$root/usr/share/man/man1/titration-calc.1
-[[ -f $manpage ]] || fail "no usr/share/man/man1/titration-calc.1"
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" >"$scratch/man.txt" 2>"$scratch/man.err" ||
-  fail "man cannot show the manual page: $(cat "$scratch/man.err")"
-[[ ! -s $scratch/man.err ]] || fail "the manual page has warnings: $(cat "$scratch/man.err")"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS"; do
-  grep -q "^$section\$" "$scratch/man.txt" || fail "the manual page has no $section section"
-done
+# A program's manual page shows without warnings and has the given sections.
+check_manual_page() {
+  local program=$1 page=$root/usr/share/man/man1/$1.1.gz section
+  shift
+  [[ -f $page ]] || fail "no usr/share/man/man1/$program.1.gz"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
+    fail "man cannot show $program(1): $(cat "$scratch/man.err")"
+  [[ ! -s $scratch/man.err ]] || fail "$program(1) has warnings: $(cat "$scratch/man.err")"
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS "$@"; do
+    grep -q "^$section\$" "$scratch/man.txt" || fail "$program(1) has no $section section"
+  done
+}
+check_manual_page titration-calc "EXIT STATUS"
+
+echo "== licence and changelog"
+doc=$root/usr/share/doc/titration
+# The copyright file's licence body, unindented, is LICENSE's permission text.
+sed -n '/^License: Expat$/,$ { /^ /p }' "$doc/copyright" | sed 's/^ //; s/^\.$//' >"$scratch/licence.txt"
+sed -n '/^Permission/,$p' "$source_dir/LICENSE" | diff - "$scratch/licence.txt" ||
+  fail "the licence in usr/share/doc/titration/copyright is not the one in LICENSE"
+gzip -dc "$doc/changelog.gz" >"$scratch/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+[[ $changelog_version == "$version" ]] ||
+  fail "the changelog's latest entry is $changelog_version, the package $version"
 
 echo "== running the installed titration-calc"
 out=$(LC_ALL=C "$calc" --version)
@@ -109,13 +133,19 @@ if [[ -z $close_window ]]; then
   exit 0
 fi
 
-echo "== menu entry and icon"
+echo "== menu entry, icon and software-centre data"
 titration=$root/usr/bin/titration
 [[ -x $titration ]] || fail "no usr/bin/titration"
 [[ $(file -b "$titration") == *", stripped"* ]] || fail "titration is not stripped"
-entry=$root/usr/share/applications/titration.desktop
-[[ -f $entry ]] || fail "no usr/share/applications/titration.desktop"
-desktop-file-validate --no-hints "$entry" || fail "the desktop entry is not valid"
+check_manual_page titration ENVIRONMENT FILES "SEE ALSO"
+entries=("$root"/usr/share/applications/*.desktop)
+[[ ${#entries[@]} == 1 && -f ${entries[0]} ]] || fail "expected one menu entry, found: ${entries[*]}"
+entry=${entries[0]}
+app_id=$(basename "$entry" .desktop)
+echo "desktop id $app_id"
+# Hints too: one that a program shows twice in menus is a fault here.
+desktop-file-validate "$entry" >"$scratch/desktop.log" 2>&1 || true
+[[ ! -s $scratch/desktop.log ]] || { cat "$scratch/desktop.log"; fail "desktop-file-validate is not silent"; }
 key() { sed -n "s/^$1=//p" "$entry"; }
 exec_program=$(key Exec | awk '{ print $1 }')
 [[ -x $root/usr/bin/$exec_program ]] || fail "Exec names '$exec_program', which the package does not put in usr/bin"
@@ -124,8 +154,20 @@ icon_file=$root/usr/share/icons/hicolor/32x32/apps/$icon.png
 [[ -f $icon_file ]] || fail "Icon '$icon' has no usr/share/icons/hicolor/32x32/apps/$icon.png"
 [[ $(file -b "$icon_file") == "PNG image data, 32 x 32,"* ]] || fail "the icon is not a 32x32 PNG: $(file -b "$icon_file")"
 [[ $(key 'Name\[ru\]') == "Анализ" ]] || fail "Name[ru] is '$(key 'Name\[ru\]')'"
-[[ $(key Categories) == *"Science;"* && $(key Categories) == *"Education;"* ]] ||
-  fail "Categories '$(key Categories)' lack Science or Education"
+[[ $(key Categories) == "Science;"* ]] || fail "Categories '$(key Categories)' do not start with Science"
+
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+[[ -f $metainfo ]] || fail "no usr/share/metainfo/$app_id.metainfo.xml for the menu entry"
+appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli finds errors or warnings"
+# The text of each one-line element NAME, whatever its attributes.
+tag() { sed -n "s|^ *<$1\\( [^>]*\\)\\?>\\(.*\\)</$1>\$|\\2|p" "$metainfo"; }
+[[ $(tag id) == "$app_id" ]] || fail "the AppStream id '$(tag id)' is not the desktop id $app_id"
+[[ $(tag launchable) == "$app_id.desktop" ]] ||
+  fail "the AppStream data does not launch $app_id.desktop"
+grep -qx titration <<<"$(tag binary)" || fail "the AppStream data does not provide the binary titration"
+for binary in $(tag binary); do
+  [[ -x $root/usr/bin/$binary ]] || fail "the AppStream data provides $binary, which is not in usr/bin"
+done
 
 echo "== starting the installed titration under Xvfb"
 # Xvfb picks a free display and writes its number to the pipe when ready.
