@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace history {
+
+// The column headers of the table, the clipboard text and the saved CSV, in
+// the columns' order. The history file itself has no header row.
+inline constexpr std::array<std::string_view, 6> kColumnHeaders = {
+    "Date", "Element", "Mass (g)", "V EDTA", "Vx", "Content (%)"};
+
+}  // namespace history

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "history/history_row.h"
+
+// Texts of rows for other programs, under a header row of kColumnHeaders.
+// Contents carry the given decimal mark; the field texts stay as typed.
+namespace history {
+
+// For the clipboard: tab-separated lines ended by LF, so a spreadsheet
+// pastes each value into a cell. A field holding a tab, quote, CR or LF is
+// quoted as in CSV, which spreadsheets read back as one cell.
+std::string ClipboardText(std::span<const HistoryRow> rows, char mark);
+
+// For "Save As": RFC 4180 CSV in UTF-8 (no byte order mark), CR LF line
+// ends, separated by ";" when the mark is "," and by "," otherwise.
+std::string CsvText(std::span<const HistoryRow> rows, char mark);
+
+}  // namespace history

@@ -1,0 +1,110 @@
+#include "history/history_format.h"
+
+#include "history/content_text.h"
+#include "history/csv.h"
+#include "history/timestamp.h"
+#include "history/utf8.h"
+
+namespace history::format {
+
+namespace {
+
+constexpr char kSeparator = ',';
+constexpr std::size_t kFieldCount = 6;
+
+std::vector<std::string_view> Fields(const HistoryRow& row) {
+  return {row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x, row.content};
+}
+
+}  // namespace
+
+std::string HeaderLine() {
+  std::string line(kFormatName);
+  line += ' ';
+  line += std::to_string(kVersion);
+  line += csv::kRecordEnd;
+  return line;
+}
+
+bool IsValidRow(const HistoryRow& row) {
+  if (!IsTimestamp(row.time) || !ParseContentText(row.content)) {
+    return false;
+  }
+  for (std::string_view field : Fields(row)) {
+    if (!IsValidUtf8(field)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string EncodeRow(const HistoryRow& row) {
+  std::string record;
+  csv::AppendRecord(record, Fields(row), kSeparator);
+  return record;
+}
+
+std::string EncodeFile(const std::vector<HistoryRow>& rows) {
+  std::string text = HeaderLine();
+  for (const HistoryRow& row : rows) {
+    csv::AppendRecord(text, Fields(row), kSeparator);
+  }
+  return text;
+}
+
+Header DecodeHeader(std::string_view start) {
+  const csv::ReadRecord first = csv::ReadRecordAt(start, 0, kSeparator);
+  if (first.status != csv::ReadRecord::Status::kRecord || first.fields.size() != 1) {
+    return Header::kForeign;
+  }
+  std::string_view text = first.fields[0];
+  if (!text.starts_with(kFormatName) || text.size() < kFormatName.size() + 2 ||
+      text[kFormatName.size()] != ' ') {
+    return Header::kForeign;
+  }
+  text.remove_prefix(kFormatName.size() + 1);
+  // A version is a positive decimal number without leading zeros.
+  if (text[0] < '1' || text[0] > '9' || text.find_first_not_of("0123456789") != text.npos) {
+    return Header::kForeign;
+  }
+  constexpr std::size_t kMaxVersionDigits = 9;  // fits an int
+  if (text.size() > kMaxVersionDigits) {
+    return Header::kNewerVersion;
+  }
+  int version = 0;
+  for (char c : text) {
+    version = version * 10 + (c - '0');
+  }
+  return version <= kVersion ? Header::kOurs : Header::kNewerVersion;
+}
+
+Decoded DecodeFile(std::string_view text) {
+  Decoded decoded;
+  if (text.empty()) {
+    return decoded;
+  }
+  decoded.header = DecodeHeader(text);
+  if (decoded.header != Header::kOurs) {
+    return decoded;
+  }
+  std::size_t pos = csv::ReadRecordAt(text, 0, kSeparator).next;
+  while (pos < text.size()) {
+    csv::ReadRecord record = csv::ReadRecordAt(text, pos, kSeparator);
+    pos = record.next;
+    if (record.status != csv::ReadRecord::Status::kRecord || record.fields.size() != kFieldCount) {
+      ++decoded.skipped;
+      continue;
+    }
+    HistoryRow row{std::move(record.fields[0]), std::move(record.fields[1]),
+                   std::move(record.fields[2]), std::move(record.fields[3]),
+                   std::move(record.fields[4]), std::move(record.fields[5])};
+    if (!IsValidRow(row)) {
+      ++decoded.skipped;
+      continue;
+    }
+    decoded.rows.push_back(std::move(row));
+  }
+  return decoded;
+}
+
+}  // namespace history::format

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "history/content_text.h"
+#include "history/fixed_decimal.h"
+#include "history/history_row.h"
+
+namespace history {
+
+// One selected result: its element text and its content.
+struct Replicate {
+  std::string_view element;
+  Hundredths content;
+};
+
+// Computed exactly from the whole hundredths, each figure rounded once, to
+// nearest with ties to even, from the exact value (RSD and the interval use
+// the exact mean and s, not the rounded ones). Values are in percent.
+struct ReplicateStatistics {
+  std::size_t n = 0;
+  FixedDecimal mean;                // 3 decimals
+  FixedDecimal standard_deviation;  // sample s, n - 1 in the denominator; 3 decimals
+  // 100 s / |mean|, 2 decimals; none when the mean is 0.
+  std::optional<FixedDecimal> rsd_percent;
+  // Half-width of the 95 % confidence interval of the mean, t s / sqrt(n)
+  // with Student's t; 3 decimals; none beyond the table (n above 30).
+  std::optional<FixedDecimal> confidence_95;
+};
+
+enum class SummaryKind {
+  kTooFew,         // fewer than two results: nothing to say
+  kMixedElements,  // results for more than one element text are not mixed
+  kStatistics,
+};
+
+struct ReplicateSummary {
+  SummaryKind kind = SummaryKind::kTooFew;
+  std::optional<ReplicateStatistics> statistics;  // set for kStatistics
+};
+
+// Elements are compared as texts, exactly, as the element lookup does.
+ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates);
+
+// The selected rows (indices into `rows`) as replicates; they view the
+// rows' texts. A row whose
+// content does not read is left out, which neither a loaded nor an appended
+// row can be.
+std::vector<Replicate> ReplicatesOf(const std::vector<HistoryRow>& rows,
+                                    std::span<const std::size_t> selected);
+
+}  // namespace history

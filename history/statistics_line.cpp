@@ -1,0 +1,27 @@
+#include "history/statistics_line.h"
+
+namespace history {
+
+std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
+  switch (summary.kind) {
+    case SummaryKind::kTooFew:
+      return {};
+    case SummaryKind::kMixedElements:
+      return "The selected rows are for different elements; select rows of one element.";
+    case SummaryKind::kStatistics:
+      break;
+  }
+  const ReplicateStatistics& statistics = *summary.statistics;
+  std::string line = "n = " + std::to_string(statistics.n);
+  line += "   mean = " + FormatFixed(statistics.mean, mark) + " %";
+  line += "   s = " + FormatFixed(statistics.standard_deviation, mark) + " %";
+  if (statistics.rsd_percent) {
+    line += "   RSD = " + FormatFixed(*statistics.rsd_percent, mark) + " %";
+  }
+  if (statistics.confidence_95) {
+    line += "   95 % CI \u00B1" + FormatFixed(*statistics.confidence_95, mark) + " %";
+  }
+  return line;
+}
+
+}  // namespace history

@@ -1,0 +1,128 @@
+#include "history/history_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace history::format {
+namespace {
+
+const HistoryRow kEu{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", "15.2"};
+const HistoryRow kOdd{"2024-05-01T14:04:00+02:00", "Sr \"x\"", "a\r\nb", "", "Vэдта", "1.5E1"};
+
+TEST(HistoryFormatTest, WritesTheDocumentedText) {
+  EXPECT_EQ(EncodeFile({kEu}),
+            "titration-history 1\r\n"
+            "2024-05-01T14:03:07+02:00,Eu,\"0,5\",10,10,15.2\r\n");
+}
+
+TEST(HistoryFormatTest, RowsReadBackAsWritten) {
+  const std::vector<HistoryRow> rows = {kEu, kOdd, kEu};
+  const Decoded decoded = DecodeFile(EncodeFile(rows));
+  EXPECT_EQ(decoded.header, Header::kOurs);
+  EXPECT_EQ(decoded.rows, rows);
+  EXPECT_EQ(decoded.skipped, 0u);
+}
+
+TEST(HistoryFormatTest, EmptyTextIsAnEmptyHistory) {
+  const Decoded decoded = DecodeFile("");
+  EXPECT_EQ(decoded.header, Header::kOurs);
+  EXPECT_TRUE(decoded.rows.empty());
+}
+
+// Each damaged line is skipped and counted; the good rows around it load.
+TEST(HistoryFormatTest, DamagedLinesAreSkippedAndCounted) {
+  const std::string good = EncodeRow(kEu);
+  const std::string_view damaged[] = {
+      "2024-05-01T14:03:07+02:00,Eu,0.5,10,15.2\r\n",           // five fields
+      "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15.2,x\r\n",      // seven
+      "2024-05-01T14:03:07+02:00,Eu,0\"5,10,10,15.2\r\n",       // quote in a field
+      "2024-05-01 14:03:07,Eu,0.5,10,10,15.2\r\n",              // date form
+      "2024-02-30T14:03:07+02:00,Eu,0.5,10,10,15.2\r\n",        // no such day
+      "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15,2\r\n",        // comma mark splits it
+      "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,\"15,2\"\r\n",    // content with a comma
+      "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,abc\r\n",         // content no number
+      "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,1E-5\r\n",        // not whole hundredths
+      "2024-05-01T14:03:07+02:00,\xC3\x28,0.5,10,10,15.2\r\n",  // not UTF-8
+      "\r\n",                                                   // empty line
+      "some foreign line\n",
+  };
+  for (std::string_view line : damaged) {
+    const Decoded decoded = DecodeFile(HeaderLine() + good + std::string(line) + good);
+    EXPECT_EQ(decoded.rows, (std::vector<HistoryRow>{kEu, kEu})) << line;
+    EXPECT_EQ(decoded.skipped, 1u) << line;
+  }
+}
+
+TEST(HistoryFormatTest, TornLastLineIsSkipped) {
+  std::string text = HeaderLine() + EncodeRow(kEu) + EncodeRow(kEu);
+  text.pop_back();  // even a record missing only its LF was cut short
+  Decoded decoded = DecodeFile(text);
+  EXPECT_EQ(decoded.rows, std::vector<HistoryRow>{kEu});
+  EXPECT_EQ(decoded.skipped, 1u);
+
+  // An append after the tear starts a new line; both the torn line and the
+  // rows around it come out right.
+  text += "\r\n" + EncodeRow(kEu);
+  decoded = DecodeFile(text);
+  EXPECT_EQ(decoded.rows, (std::vector<HistoryRow>{kEu, kEu}));
+  EXPECT_EQ(decoded.skipped, 1u);
+}
+
+// A torn record with a line break inside a quoted field reads as its two
+// lines, each counted; the next append's rows still load.
+TEST(HistoryFormatTest, TornMultiLineRecordCountsEachLine) {
+  std::string text = HeaderLine() + EncodeRow(kOdd);
+  text.resize(text.find("b\"") + 1);  // cut inside "a\r\nb"
+  text += "\r\n" + EncodeRow(kEu);
+  const Decoded decoded = DecodeFile(text);
+  EXPECT_EQ(decoded.rows, std::vector<HistoryRow>{kEu});
+  EXPECT_EQ(decoded.skipped, 2u);
+}
+
+TEST(HistoryFormatTest, HeaderDecidesWhetherTheFileIsOurs) {
+  const struct {
+    std::string_view first_line;
+    Header header;
+  } cases[] = {
+      {"titration-history 1\r\n", Header::kOurs},
+      {"titration-history 1\n", Header::kOurs},
+      {"titration-history 2\r\n", Header::kNewerVersion},
+      {"titration-history 10\r\n", Header::kNewerVersion},
+      {"titration-history 99999999999\r\n", Header::kNewerVersion},
+      {"titration-history 0\r\n", Header::kForeign},
+      {"titration-history 01\r\n", Header::kForeign},
+      {"titration-history\r\n", Header::kForeign},
+      {"titration-history 1 x\r\n", Header::kForeign},
+      {"titration-history,1\r\n", Header::kForeign},
+      {"Date,Element,Mass (g)\r\n", Header::kForeign},
+      {"titration-history 1", Header::kForeign},  // torn header
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(c.first_line) + EncodeRow(kEu);
+    EXPECT_EQ(DecodeHeader(text), c.header) << c.first_line;
+    const Decoded decoded = DecodeFile(text);
+    EXPECT_EQ(decoded.header, c.header) << c.first_line;
+    // Only our own version's rows are loaded.
+    EXPECT_EQ(decoded.rows.size(), c.header == Header::kOurs ? 1u : 0u) << c.first_line;
+  }
+}
+
+TEST(HistoryFormatTest, ValidRows) {
+  EXPECT_TRUE(IsValidRow(kEu));
+  EXPECT_TRUE(IsValidRow(kOdd));
+  HistoryRow bad = kEu;
+  bad.content = "15,2";
+  EXPECT_FALSE(IsValidRow(bad));
+  bad = kEu;
+  bad.time = "yesterday";
+  EXPECT_FALSE(IsValidRow(bad));
+  bad = kEu;
+  bad.volume_x = "\xFF";
+  EXPECT_FALSE(IsValidRow(bad));
+}
+
+}  // namespace
+}  // namespace history::format

@@ -1,0 +1,29 @@
+#include "history/statistics_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace history {
+namespace {
+
+TEST(StatisticsLineTest, ShowsEachFigureWithTheMark) {
+  const std::vector<Replicate> three = {
+      {"Sr", {false, 1095}}, {"Sr", {false, 1097}}, {"Sr", {false, 1101}}};
+  EXPECT_EQ(StatisticsLine(SummariseReplicates(three), ','),
+            "n = 3   mean = 10,977 %   s = 0,031 %   RSD = 0,28 %   95 % CI \u00B10,076 %");
+  // Mean 0: no RSD.
+  const std::vector<Replicate> around_zero = {{"Sr", {true, 250}}, {"Sr", {false, 250}}};
+  EXPECT_EQ(StatisticsLine(SummariseReplicates(around_zero), '.'),
+            "n = 2   mean = 0.000 %   s = 3.536 %   95 % CI \u00B131.765 %");
+}
+
+TEST(StatisticsLineTest, MixedAndTooFew) {
+  const std::vector<Replicate> mixed = {{"Sr", {false, 1095}}, {"Eu", {false, 1520}}};
+  EXPECT_EQ(StatisticsLine(SummariseReplicates(mixed), '.'),
+            "The selected rows are for different elements; select rows of one element.");
+  EXPECT_EQ(StatisticsLine(SummariseReplicates({}), '.'), "");
+}
+
+}  // namespace
+}  // namespace history
