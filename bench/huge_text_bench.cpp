@@ -1,22 +1,25 @@
 // Time from a user's action to the error box on the screen when a number
-// field holds a huge text: the press of Okey (or Tab out of the mass field),
-// the conversion error, and the box built, shown and painted. Runs the real
-// window and the real modal box on the offscreen platform.
+// field holds the longest text it takes (32,767 characters): the press of
+// Okey (or Tab out of the mass field), the conversion error, and the box
+// built, shown and painted; and keystrokes, focus changes and pastes in
+// such a field. Runs the real window and the real modal box on the
+// offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QClipboard>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <array>
 
 #include "core/working_values.h"
 #include "ui/shell/application.h"
+#include "ui/window/bounded_line_edit.h"
 #include "ui/window/element_box.h"
-#include "ui/field.h"
 #include "ui/window/mainwindow.h"
+#include "ui/window/number_field.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ QString PastedText(const benchmark::State& state) {
   const QString& unit = kUnits.at(static_cast<std::size_t>(state.range(1)));
   QString text;
   while (text.size() < state.range(0)) text += unit;
-  return text;
+  return text.left(state.range(0));
 }
 
 // Notes when the first box has been painted and then closes it, so that the
@@ -49,8 +52,8 @@ class BoxWatch : public QObject {
   double Seconds() const { return static_cast<double>(elapsed_) / 1e9; }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* box = qobject_cast<QMessageBox*>(watched);
-    if (box != nullptr && event->type() == QEvent::Paint && !shown_) {
+    auto* box = qobject_cast<QDialog*>(watched);
+    if (box != nullptr && box->isModal() && event->type() == QEvent::Paint && !shown_) {
       shown_ = true;
       // The box's first paint event opens the pass that paints all of it;
       // the time is taken once that pass is over.
@@ -58,7 +61,7 @@ class BoxWatch : public QObject {
           box,
           [this, box] {
             elapsed_ = timer_.nsecsElapsed();
-            box->done(QMessageBox::Ok);
+            box->accept();
           },
           Qt::QueuedConnection);
     }
@@ -81,8 +84,8 @@ struct Window {
   }
   // Puts the text in the field and lets the window settle, so that the
   // timing starts from a window already painted with it.
-  ui::Field* Fill(const char* name, const QString& text) {
-    auto* field = form.findChild<ui::Field*>(name);
+  ui::NumberField* Fill(const char* name, const QString& text) {
+    auto* field = form.findChild<ui::NumberField*>(name);
     field->setText(text);
     QTest::qWait(50);
     return field;
@@ -105,7 +108,7 @@ bool TimeToBox(benchmark::State& state, BoxWatch& watch, Act act) {
 
 // Times `act`, then a repaint of `field`.
 template <typename Act>
-void TimeWithRepaint(benchmark::State& state, ui::Field* field, Act act) {
+void TimeWithRepaint(benchmark::State& state, ui::NumberField* field, Act act) {
   QElapsedTimer timer;
   timer.start();
   act();
@@ -137,7 +140,7 @@ void BM_PressWithHugeHeadingToBox(benchmark::State& state) {
   for (auto _ : state) {
     // A new heading every time: an unchanged one is not laid out again.
     last = last == u'a' ? u'b' : u'a';
-    element->SetText(text + last);
+    element->setEditText(text.left(text.size() - 1) + last);
     QTest::qWait(50);
     if (!TimeToBox(state, watch, [okey] { QTest::mouseClick(okey, Qt::LeftButton); })) break;
   }
@@ -145,7 +148,7 @@ void BM_PressWithHugeHeadingToBox(benchmark::State& state) {
 
 void BM_TabOutToBox(benchmark::State& state) {
   Window window;
-  ui::Field* mass = window.Fill("Edit1", PastedText(state));
+  ui::NumberField* mass = window.Fill("Edit1", PastedText(state));
   BoxWatch watch;
   for (auto _ : state) {
     mass->setFocus(Qt::OtherFocusReason);
@@ -154,18 +157,19 @@ void BM_TabOutToBox(benchmark::State& state) {
   }
 }
 
-// A keystroke in a field that holds the huge text, at its end and in its
-// middle, until the field has painted itself again.
+// A keystroke in a field that holds the long text, at its end and in its
+// middle, until the field has painted itself again. The key replaces one
+// selected character, so that a field at the bound takes it.
 void BM_KeystrokeInField(benchmark::State& state) {
   Window window;
-  ui::Field* field = window.Fill("Edit3", PastedText(state));
+  ui::NumberField* field = window.Fill("Edit3", PastedText(state));
   field->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
   int step = 0;
   for (auto _ : state) {
     const bool middle = step++ % 2 == 1;
-    field->setCursorPosition(middle ? static_cast<int>(field->text().size() / 2)
-                                    : static_cast<int>(field->text().size()));
+    const auto length = static_cast<int>(field->text().size());
+    field->setSelection(middle ? length / 2 : length - 1, 1);
     field->repaint();
     TimeWithRepaint(state, field, [field] { QTest::keyClick(field, Qt::Key_5); });
   }
@@ -175,8 +179,8 @@ void BM_KeystrokeInField(benchmark::State& state) {
 // painted.
 void BM_FocusThroughField(benchmark::State& state) {
   Window window;
-  ui::Field* field = window.Fill("Edit2", PastedText(state));
-  auto* before = window.form.findChild<ui::Field*>("Edit1");
+  ui::NumberField* field = window.Fill("Edit2", PastedText(state));
+  auto* before = window.form.findChild<ui::NumberField*>("Edit1");
   before->setText(QStringLiteral("1"));
   for (auto _ : state) {
     before->setFocus(Qt::OtherFocusReason);
@@ -192,7 +196,7 @@ void BM_FocusThroughField(benchmark::State& state) {
 // The paste itself: the huge text put into a field that has the focus.
 void BM_PasteIntoField(benchmark::State& state) {
   Window window;
-  ui::Field* field = window.Fill("Edit3", QString());
+  ui::NumberField* field = window.Fill("Edit3", QString());
   field->setFocus(Qt::MouseFocusReason);
   const QString text = PastedText(state);
   for (auto _ : state) {
@@ -203,12 +207,14 @@ void BM_PasteIntoField(benchmark::State& state) {
   }
 }
 
-// 1 KB, 100 KB and 1 MB of digits, right-to-left text with marks, and
+// 1 KB and the bound of digits, right-to-left text with marks, and
 // control characters.
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"units", "kind"});
   for (int kind = 0; kind < static_cast<int>(kUnits.size()); ++kind) {
-    for (int64_t size : {1 << 10, 100 << 10, 1 << 20}) bench->Args({size, kind});
+    for (int64_t size : {int64_t{1} << 10, int64_t{ui::BoundedLineEdit::kMaxCharacters}}) {
+      bench->Args({size, kind});
+    }
   }
   bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }

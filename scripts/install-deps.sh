@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-base-private-dev libgl-dev
+  qt6-base-dev libgl-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xdotool xclip x11-utils imagemagick
+  xvfb xdotool xclip x11-utils imagemagick openbox
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
   dpkg-dev file man-db desktop-file-utils lintian appstream
   libx11-dev libxfixes-dev libfontconfig-dev

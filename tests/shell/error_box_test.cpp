@@ -8,13 +8,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
+#include "shell/pasted_texts.h"
 #include "shell/shell_test_support.h"
 #include "ui/shell/long_message_dialog.h"
-#include "shell/pasted_texts.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <stdexcept>
 
 #include "core/errors.h"
+#include "shell/shell_test_support.h"
 #include "ui/shell/app_title.h"
 #include "ui/shell/dispatch.h"
 #include "ui/shell/error_message.h"
 #include "ui/shell/last_resort.h"
-#include "shell/shell_test_support.h"
 
 namespace {
 

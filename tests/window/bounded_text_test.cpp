@@ -14,12 +14,12 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "shell/pasted_texts.h"
 #include "shell/shell_test_support.h"
 #include "ui/window/bounded_line_edit.h"
 #include "ui/window/element_box.h"
 #include "ui/window/number_field.h"
 #include "window/main_window_fixture.h"
-#include "shell/pasted_texts.h"
 
 namespace {
 

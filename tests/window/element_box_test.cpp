@@ -7,10 +7,10 @@
 #include <QWheelEvent>
 
 #include "core/element_table.h"
+#include "shell/shell_test_support.h"
+#include "ui/window/bounded_line_edit.h"
 #include "ui/window/element_box.h"
 #include "ui/window/element_completion.h"
-#include "ui/window/bounded_line_edit.h"
-#include "shell/shell_test_support.h"
 
 namespace {
 

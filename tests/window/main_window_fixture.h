@@ -7,8 +7,8 @@
 
 #include "core/working_values.h"
 #include "ui/window/element_box.h"
-#include "ui/window/number_field.h"
 #include "ui/window/mainwindow.h"
+#include "ui/window/number_field.h"
 
 namespace ui_test {
 

@@ -15,11 +15,11 @@
 
 #include "core/element_table.h"
 #include "core/working_values.h"
-#include "window/main_window_fixture.h"
-#include "ui/window/element_box.h"
-#include "ui/window/number_field.h"
-#include "ui/window/mainwindow.h"
 #include "shell/shell_test_support.h"
+#include "ui/window/element_box.h"
+#include "ui/window/mainwindow.h"
+#include "ui/window/number_field.h"
+#include "window/main_window_fixture.h"
 
 namespace {
 

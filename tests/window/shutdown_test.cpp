@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "core/working_values.h"
-#include "ui/window/element_box.h"
-#include "ui/window/number_field.h"
-#include "ui/window/mainwindow.h"
 #include "shell/shell_test_support.h"
+#include "ui/window/element_box.h"
+#include "ui/window/mainwindow.h"
+#include "ui/window/number_field.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <stdexcept>
 
 #include "core/decimal_mark.h"
-#include "ui/shell/app_title.h"
-#include "ui/platform/deferred_icon_style.h"
-#include "ui/shell/error_message.h"
-#include "ui/platform/font_fallback.h"
 #include "ui/hints/hint_controller.h"
 #include "ui/hints/hint_style.h"
+#include "ui/platform/deferred_icon_style.h"
+#include "ui/platform/font_fallback.h"
 #include "ui/platform/main_icon.h"
+#include "ui/shell/app_title.h"
+#include "ui/shell/error_message.h"
 
 namespace ui {
 

@@ -30,7 +30,8 @@ bool FitsLabel(const QString& text) {
 }  // namespace
 
 std::unique_ptr<QDialog> MakeErrorBox(const ErrorBox& box, QWidget* owner) {
-  if (!FitsLabel(box.text)) return std::make_unique<LongMessageDialog>(box.caption, box.text, owner);
+  if (!FitsLabel(box.text))
+    return std::make_unique<LongMessageDialog>(box.caption, box.text, owner);
   auto message_box = std::make_unique<QMessageBox>(owner);
   message_box->setIcon(QMessageBox::Critical);
   message_box->setWindowTitle(box.caption);

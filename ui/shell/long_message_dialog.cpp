@@ -23,16 +23,15 @@ QSize HalfTheScreen(const QWidget* owner) {
 
 }  // namespace
 
-LongMessageDialog::LongMessageDialog(const QString& caption, const QString& message,
-                                     QWidget* owner)
+LongMessageDialog::LongMessageDialog(const QString& caption, const QString& message, QWidget* owner)
     : QDialog(owner) {
   setWindowTitle(caption);
   setObjectName(QStringLiteral("LongMessageDialog"));
 
   auto* icon = new QLabel(this);
   const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
-                      .pixmap(extent, extent));
+  icon->setPixmap(
+      style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(extent, extent));
   icon->setAlignment(Qt::AlignTop);
 
   auto* text = new QPlainTextEdit(this);
@@ -40,7 +39,9 @@ LongMessageDialog::LongMessageDialog(const QString& caption, const QString& mess
   text->setReadOnly(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // A quoted field may be one word tens of thousands of characters long;
+  // looking for word boundaries in it first would keep the box from opening.
+  text->setWordWrapMode(QTextOption::WrapAnywhere);
   text->setPlainText(message);
   text->setAccessibleName(caption);
 

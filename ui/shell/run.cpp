@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "ui/shell/application.h"
 #include "ui/platform/bus_autolaunch.h"
 #include "ui/platform/first_paint_exit.h"
 #include "ui/platform/font_configuration.h"
+#include "ui/shell/application.h"
 #include "ui/shell/last_resort.h"
 
 namespace ui {

@@ -47,8 +47,7 @@ void BoundedLineEdit::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
-  } else if (TypesText(event) && !isReadOnly() &&
-             !Admits(SelectedLength(), event->text().size())) {
+  } else if (TypesText(event) && !isReadOnly() && !Admits(SelectedLength(), event->text().size())) {
     event->accept();
     return;
   }
@@ -58,9 +57,8 @@ void BoundedLineEdit::keyPressEvent(QKeyEvent* event) {
 void BoundedLineEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
   if (!commit.isEmpty()) {
-    const qsizetype removed = event->replacementLength() != 0
-                                  ? qsizetype{event->replacementLength()}
-                                  : SelectedLength();
+    const qsizetype removed =
+        event->replacementLength() != 0 ? qsizetype{event->replacementLength()} : SelectedLength();
     if (!Admits(removed, commit.size())) {
       event->accept();
       return;

@@ -5,15 +5,17 @@
 #include <QLocale>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "core/content_calculation.h"
 #include "core/element_table.h"
+#include "ui/platform/font_fallback.h"
+#include "ui/platform/frame_extents.h"
 #include "ui/shell/application.h"
 #include "ui/shell/dispatch.h"
-#include "ui/platform/font_fallback.h"
-#include "ui/window/press_swallower.h"
 #include "ui/window/bounded_line_edit.h"
 #include "ui/window/heading.h"
+#include "ui/window/press_swallower.h"
 #include "ui_mainwindow.h"
 
 namespace ui {
@@ -111,9 +113,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
   CloseMainWindow();
 }
 
-void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FitOuterSize();
-  QMainWindow::changeEvent(event);
+// The stored size is the outer one, frame included. The window takes its
+// final size before it first appears, from the frame the window manager
+// announces; where none is announced, no frame is drawn by anyone that
+// could tell, and the stored size stands for the window itself.
+void TForm1::setVisible(bool visible) {
+  if (visible && !outer_size_fitted_) {
+    outer_size_fitted_ = true;
+    if (const std::optional<QMargins> frame = FrameExtentsBeforeShow(*this)) {
+      resize(outer_size_.shrunkBy(*frame));
+    }
+  }
+  QMainWindow::setVisible(visible);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -158,17 +169,6 @@ void TForm1::UpdateExtent() {
     bottom = std::max(bottom, control->y() + control->height());
   }
   ui_->Surface->resize(right, bottom);
-}
-
-// The stored size is the outer one, frame included; the frame is known only
-// once the window manager has framed the window.
-void TForm1::FitOuterSize() {
-  if (outer_size_fitted_ || windowHandle() == nullptr) return;
-  const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull()) return;
-  outer_size_fitted_ = true;
-  resize(outer_size_.width() - frame.left() - frame.right(),
-         outer_size_.height() - frame.top() - frame.bottom());
 }
 
 }  // namespace ui

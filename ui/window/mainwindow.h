@@ -40,9 +40,10 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
   // that writes from right to left.
   void ApplyReadingDirection(const QLocale& locale);
 
+  void setVisible(bool visible) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
@@ -55,7 +56,6 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
   void TellTextTooLong();
   void ApplyLayoutPixelHeights();
   void UpdateExtent();
-  void FitOuterSize();
 
   std::unique_ptr<Ui::TForm1> ui_;
   core::WorkingValues& values_;

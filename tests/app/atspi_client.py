@@ -1,0 +1,106 @@
+"""Reads the running window program as a screen reader does, over AT-SPI.
+
+Finds the program's frame and its controls by their accessible names, has
+the user's typing done by xdotool, presses "Okey" through its accessible
+action, and reads the heading and the result back. Prints one line per
+check; exits 1 at the first failure.
+Usage: atspi_client.py APPLICATION_NAME
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def wait_for(find, what, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    fail(f"{what} not found")
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        child = desktop.getChildAtIndex(i)
+        if child is not None and child.name == name:
+            return child
+    return None
+
+
+def descendant(root, role, name):
+    """The first descendant with the role and accessible name, breadth first."""
+    pending = [root]
+    while pending:
+        node = pending.pop(0)
+        if node is None:
+            continue
+        if node.getRole() == role and node.name == name:
+            return node
+        pending.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+    return None
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def main():
+    app = wait_for(lambda: application(sys.argv[1]), f"application {sys.argv[1]!r}")
+    frame = wait_for(lambda: descendant(app, pyatspi.ROLE_FRAME, "Анализ"), "frame Анализ")
+    print("ok: frame Анализ")
+
+    box = descendant(frame, pyatspi.ROLE_COMBO_BOX, "Элемент")
+    if box is None:
+        fail("combo box Элемент")
+    fields = {}
+    for name in ("Навеска", "Vэдта", "Vx", "Result"):
+        fields[name] = descendant(frame, pyatspi.ROLE_TEXT, name)
+        if fields[name] is None:
+            fail(f"text field {name}")
+    print("ok: combo box Элемент and the fields Навеска, Vэдта, Vx, Result")
+    for name, shown in (("Навеска", "0"), ("Vэдта", "0"), ("Vx", "0"), ("Result", "")):
+        if text_of(fields[name]) != shown:
+            fail(f"{name} reads {text_of(fields[name])!r}, expected {shown!r}")
+    print("ok: the fields read 0, 0, 0 and an empty result")
+
+    # The focus starts in the element box: type as a user would.
+    subprocess.run(["xdotool", "type", "--delay", "40", "E"], check=True)
+    for reading in ("0.5", "10", "10"):
+        subprocess.run(["xdotool", "key", "--delay", "40", "Tab"], check=True)
+        subprocess.run(["xdotool", "type", "--delay", "40", reading], check=True)
+    wait_for(lambda: True if text_of(fields["Vx"]) == "10" else None, "Vx reading 10")
+    combo_text = wait_for(lambda: descendant(box, pyatspi.ROLE_TEXT, ""), "the box's text")
+    if text_of(combo_text) != "Eu":
+        fail(f"the element box reads {text_of(combo_text)!r}, expected 'Eu'")
+    print("ok: the element box reads Eu after typing E")
+
+    okey = descendant(frame, pyatspi.ROLE_PUSH_BUTTON, "Okey")
+    if okey is None:
+        fail("push button Okey")
+    actions = okey.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if "Press" not in names:
+        fail(f"Okey offers {names}, no Press")
+    actions.doAction(names.index("Press"))
+    wait_for(lambda: True if text_of(fields["Result"]) == "15.2%" else None,
+             "the result 15.2%")
+    print("ok: after Press on Okey the result field reads 15.2%")
+    heading = descendant(frame, pyatspi.ROLE_LABEL, "Your sample has Eu")
+    if heading is None:
+        fail("the heading 'Your sample has Eu'")
+    print("ok: the heading reads Your sample has Eu")
+
+
+if __name__ == "__main__":
+    main()
