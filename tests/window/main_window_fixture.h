@@ -30,6 +30,8 @@ struct MainWindow {
 
   bool Show() {
     form.show();
+    // Without a window manager (a bare X server) nobody else activates it.
+    form.activateWindow();
     return QTest::qWaitForWindowActive(&form);
   }
   // As a user would: type the element, fill the three fields, press Okey.
