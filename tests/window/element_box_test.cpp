@@ -53,6 +53,18 @@ void Press(QWidget* box, const QString& keys) {
   }
 }
 
+// A shown, active box with the element choices and no entry marked.
+struct ShownBox {
+  ui::ElementBox box;
+  ShownBox() {
+    box.addItems(Choices());
+    box.setCurrentIndex(-1);
+    box.show();
+    box.activateWindow();
+  }
+  bool Active() { return QTest::qWaitForWindowActive(&box); }
+};
+
 }  // namespace
 
 class ElementBoxTest : public QObject {
@@ -178,11 +190,9 @@ class ElementBoxTest : public QObject {
   }
 
   void EnterPicksNothing() {
-    ui::ElementBox box;
-    box.addItems(Choices());
-    box.setCurrentIndex(-1);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
     QSignalSpy change(&box, &ui::ElementBox::Change);
     Press(&box, "e\x01");
     QTest::keyClick(&box, Qt::Key_Return);
@@ -192,11 +202,9 @@ class ElementBoxTest : public QObject {
   }
 
   void ClickInTheOpenList() {
-    ui::ElementBox box;
-    box.addItems(Choices());
-    box.setCurrentIndex(-1);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
     QStringList seen;
     connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
     box.showPopup();
@@ -235,11 +243,9 @@ class ElementBoxTest : public QObject {
   }
   void PickingTheMarkedEntryShowsIt() {
     QFETCH(bool, by_click);
-    ui::ElementBox box;
-    box.addItems(Choices());
-    box.setCurrentIndex(-1);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
     QStringList seen;
     connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
     Press(&box, "e");
@@ -289,11 +295,9 @@ class ElementBoxTest : public QObject {
   // With the list open, typing still goes into the box with completion,
   // Backspace erases, and the list follows what the box marks.
   void TypingWithTheListOpen() {
-    ui::ElementBox box;
-    box.addItems(Choices());
-    box.setCurrentIndex(-1);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
     QStringList seen;
     connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
     box.showPopup();
@@ -317,11 +321,9 @@ class ElementBoxTest : public QObject {
   // Completion and Backspace edit through the line edit, so undo goes back
   // over them, and the lookup sees each undone text.
   void UndoGoesBackOverCompletionAndBackspace() {
-    ui::ElementBox box;
-    box.addItems(Choices());
-    box.setCurrentIndex(-1);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
     Press(&box, "Cd\b");
     QCOMPARE(box.Text(), QStringLiteral("C"));
     QStringList seen;
@@ -340,11 +342,9 @@ class ElementBoxTest : public QObject {
   // Screen readers read what the box shows, typed or picked, and can open
   // its list.
   void AccessibleAsComboBox() {
-    ui::ElementBox box;
-    box.addItems(Choices());
-    box.setCurrentIndex(-1);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&box);
     QVERIFY(face != nullptr);
     QCOMPARE(face->role(), QAccessible::ComboBox);

@@ -13,15 +13,14 @@
 
 namespace ui {
 
-namespace {
-
-// Text a key types into a line edit, as opposed to a shortcut or a command.
 bool TypesText(const QKeyEvent* event) {
   constexpr Qt::KeyboardModifiers kCommandModifiers =
       Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
   const QString text = event->text();
   return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & kCommandModifiers);
 }
+
+namespace {
 
 QString ClipboardText(QClipboard::Mode mode) { return QGuiApplication::clipboard()->text(mode); }
 

@@ -2,7 +2,13 @@
 
 #include <QLineEdit>
 
+class QKeyEvent;
+
 namespace ui {
+
+// Whether a key types its text into a line edit, as opposed to a shortcut
+// or a command key.
+bool TypesText(const QKeyEvent* event);
 
 // Qt's line edit with its own bound of 32,767 characters, kept whole: a
 // keystroke, paste, drop or input-method commit that would take the text

@@ -14,14 +14,6 @@ namespace ui {
 
 namespace {
 
-// A character typed for the text, as opposed to a command key.
-bool IsTypedCharacter(const QKeyEvent* event) {
-  constexpr Qt::KeyboardModifiers kCommandModifiers =
-      Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-  const QString text = event->text();
-  return !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & kCommandModifiers);
-}
-
 bool IsPlainBackspace(const QKeyEvent* event) {
   return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier);
 }
@@ -76,7 +68,7 @@ bool ElementBox::HandleKey(QKeyEvent* event) {
     EraseBackward();
     return true;
   }
-  if (IsTypedCharacter(event)) return Complete(event->text());
+  if (TypesText(event)) return Complete(event->text());
   if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
   switch (event->key()) {
     case Qt::Key_Up:
@@ -118,7 +110,7 @@ bool ElementBox::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (HandleKey(key)) return true;
-    if (IsTypedCharacter(key)) {
+    if (TypesText(key)) {
       // No completion: the character goes in as typed.
       lineEdit()->event(key);
       return true;
