@@ -4,12 +4,14 @@
 #include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextCharFormat>
 #include <cmath>
 #include <memory>
 
@@ -620,6 +622,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.Edit(2)->text(), QStringLiteral("1.5"));
     core::SetDecimalSeparatorSource([] { return std::string("."); });
     core::LoadDecimalMark();
+  }
+
+  // Text being composed by an input method is drawn with the input
+  // method's own formats, here a background of its choice.
+  void InputMethodFormatsAreDrawn() {
+    Window window;
+    QVERIFY(window.Show());
+    ui::NumberField* field = window.Edit(2);
+    field->setFocus();
+    field->clear();
+    QTextCharFormat marked;
+    marked.setBackground(QColor(255, 0, 0));
+    const QList<QInputMethodEvent::Attribute> attributes{
+        {QInputMethodEvent::TextFormat, 0, 3, marked}};
+    QInputMethodEvent composing("123", attributes);
+    QCoreApplication::sendEvent(field, &composing);
+    QCOMPARE(field->text(), QString());
+    const QImage drawn = field->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < drawn.height() && !red; ++y) {
+      for (int x = 0; x < drawn.width() && !red; ++x) red = drawn.pixelColor(x, y) == Qt::red;
+    }
+    QVERIFY(red);
+    QInputMethodEvent commit;
+    commit.setCommitString("123");
+    QCoreApplication::sendEvent(field, &commit);
+    QCOMPARE(field->text(), QStringLiteral("123"));
   }
 
   void ReadingDirection_data() {
