@@ -208,6 +208,26 @@ class HistoryRecorderTest : public QObject {
     QVERIFY(!ui::Application::Instance()->QuitPending());
   }
 
+  void UnreadableFileIsToldOnceAndNotSavedOnce() {
+    ui_test::ErrorBoxRecorder recorder;
+    Program program;
+    // A folder where the file should be: it opens, but cannot be read.
+    std::filesystem::create_directory(program.file);
+    QVERIFY(program.main.Show());
+    for (int time = 0; time < 2; ++time) {
+      program.recorder.Open();
+      program.main.Enter(time == 0 ? "Eu" : "", "0.5", "10", "10");
+      program.main.Press();
+      Program::Settle();
+    }
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
+    const QString file = QString::fromStdString(program.file.string());
+    QCOMPARE(recorder.Boxes().size(), 2);
+    QCOMPARE(recorder.Boxes()[0].text, "The history " + file + " cannot be read.");
+    QCOMPARE(recorder.Boxes()[1].text,
+             "The history cannot be written to " + file + ", so the results are not being saved.");
+  }
+
   void ForeignOrNewerFileIsLeftAloneAndToldOnce_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("told");

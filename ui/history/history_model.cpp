@@ -44,7 +44,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     // Contents line up by their digits, as numbers do in a spreadsheet.
     return index.column() == kContent ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   }
-  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+  if (role != Qt::DisplayRole) return {};
   const history::HistoryRow& row = rows_[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
     case kTime:
