@@ -9,6 +9,8 @@ skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 # shellcheck source=/dev/null
 source "$(dirname "${BASH_SOURCE[0]}")/../xvfb/xvfb.sh"
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/window_driver.sh"
 
 # Without any display the program says so and ends with exit code 1.
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 >/dev/null)
@@ -28,8 +30,9 @@ for n in $(seq 90 150); do
 done
 [[ -n $display ]] || skip "no free X display number"
 
-app_pid=""
 work=$(mktemp -d)
+# Its presses are kept in a history of the test's own, never the user's.
+export HOME=$work/home XDG_DATA_HOME=$work/data
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
   stop_xvfb
@@ -39,39 +42,6 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb "$display" -dpi 96 -noreset || fail "Xvfb did not start on $display"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-# Starts the program with the given environment settings and waits for its
-# window; sets app_pid and window.
-start() {
-  env "$@" "$program" &
-  app_pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
-    [[ -n $window ]] && break
-    sleep 0.1
-  done
-  [[ -n $window ]] || fail "the window did not appear"
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  sleep 0.3
-}
-
-# Waits for the program to end and checks its exit code.
-expect_exit() {
-  local what=$1 code=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-      wait "$app_pid"
-      code=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [[ -n $code ]] || fail "$what: the program is still running"
-  app_pid=""
-  [[ $code -eq 0 ]] || fail "$what: exit code $code"
-  echo "ok: $what ends the program with exit code 0"
-}
 
 # A window property's value as xprop shows it, quoted.
 property() { LC_ALL=C.UTF-8 xprop -id "$1" "$2" | sed -n 's/^[^=]* = //p'; }

@@ -126,15 +126,22 @@ class MainWindowTest : public QObject {
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   }
 
-  void MenuHasExitOnly() {
+  void MenuHasExitThenHistory() {
     Window window;
     auto* menu = window.Get<QMenuBar>("MainMenu1");
     QCOMPARE(window.form.menuBar(), menu);
-    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().size(), 2);
     QAction* exit = menu->actions().front();
     QCOMPARE(exit->objectName(), QStringLiteral("Exit1"));
     QCOMPARE(exit->text(), QStringLiteral("&Exit"));
     QCOMPARE(exit->menu(), nullptr);
+    QAction* history = menu->actions().back();
+    QCOMPARE(history->objectName(), QStringLiteral("History1"));
+    QCOMPARE(history->text(), QStringLiteral("&History"));
+    QCOMPARE(history->menu(), nullptr);
+    QSignalSpy requested(&window.form, &ui::TForm1::HistoryRequested);
+    history->trigger();
+    QCOMPARE(requested.size(), 1);
   }
 
   void HeadingsAreLegibleOnTheSurface() {

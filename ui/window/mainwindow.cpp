@@ -65,7 +65,15 @@ std::string TForm1::SampleMassText() const { return ui_->Edit1->text().toStdStri
 
 void TForm1::SetHeading(const std::string& caption) { ui_->Label5->SetCaption(FromUtf8(caption)); }
 
-void TForm1::SetResultText(const std::string& text) { ui_->Edit4->setText(FromUtf8(text)); }
+void TForm1::SetResultText(const std::string& text) {
+  ui_->Edit4->setText(FromUtf8(text));
+  // The calculation shows a content or "Error"; only a content is kept.
+  // Nothing has run between its reading the texts and now.
+  if (text != "Error") {
+    emit ContentShown(ui_->ComboBox1->Text(), ui_->Edit1->text(), ui_->Edit2->text(),
+                      ui_->Edit3->text(), FromUtf8(text));
+  }
+}
 
 void TForm1::CloseMainWindow() { Application::Instance()->CloseMainWindow(); }
 
@@ -101,6 +109,8 @@ void TForm1::Button1Click() {
 void TForm1::Exit1Click() {
   Dispatch([this] { CloseMainWindow(); });
 }
+
+void TForm1::History1Click() { emit HistoryRequested(); }
 
 // The window's own close commands end the program the way "Exit" does; the
 // window closes for good only when the loop takes the quit request.

@@ -42,6 +42,14 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
 
   void setVisible(bool visible) override;
 
+ signals:
+  // A press showed a content: the element and field texts as the
+  // calculation read them, and the result as shown.
+  void ContentShown(const QString& element, const QString& sample_mass, const QString& volume_edta,
+                    const QString& volume_x, const QString& result);
+  // The menu command History.
+  void HistoryRequested();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +59,7 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
   void Edit1Exit();
   void Button1Click();
   void Exit1Click();
+  void History1Click();
 
  private:
   void TellTextTooLong();

@@ -1,0 +1,266 @@
+// The recorder with the main window, wired as the program wires them: the
+// menu command History by Alt+H, a row for every press that shows a content and for
+// no other, and what the user is told, once, about a file that is damaged,
+// not ours or cannot be written.
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/element_table.h"
+#include "history/history_file.h"
+#include "history/timestamp.h"
+#include "history_window/history_window_support.h"
+#include "shell/shell_test_support.h"
+#include "ui/history/history_location.h"
+#include "ui/history/history_recorder.h"
+#include "ui/history/history_window.h"
+#include "window/main_window_fixture.h"
+
+namespace {
+
+using history::HistoryRow;
+using ui_test::Row;
+
+// The main window and a recorder on a history file in a fresh folder,
+// connected as the program connects them.
+struct Program {
+  QTemporaryDir dir;
+  std::filesystem::path file;
+  ui_test::MainWindow main;
+  ui::HistoryRecorder recorder;
+
+  explicit Program(const std::string& file_name = "history.csv")
+      : file(std::filesystem::path(dir.path().toStdString()) / file_name), recorder(file) {
+    QObject::connect(&main.form, &ui::TForm1::ContentShown, &recorder,
+                     &ui::HistoryRecorder::Record);
+    QObject::connect(&main.form, &ui::TForm1::HistoryRequested, &recorder,
+                     &ui::HistoryRecorder::Open);
+  }
+  QTableView* Table() { return recorder.Window()->findChild<QTableView*>("HistoryTable"); }
+  std::vector<HistoryRow> Stored() { return history::LoadHistory(file).rows; }
+  // Lets queued notices reach the screen.
+  static void Settle() { QCoreApplication::sendPostedEvents(); }
+};
+
+}  // namespace
+
+class HistoryRecorderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ui_test::UseMark('.');
+    QVERIFY(!ui::Application::Instance()->QuitPending());
+  }
+  void cleanup() { ui_test::UseMark('.'); }
+
+  void FileIsInTheApplicationDataFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(!folder.isEmpty());
+    // The test's own data folder, never the user's.
+    QVERIFY2(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")), qPrintable(folder));
+    QCOMPARE(QString::fromStdString(ui::HistoryFilePath().string()),
+             folder + QStringLiteral("/history.csv"));
+  }
+
+  void AltHOpensTheWindowThenRaisesIt() {
+    Program program;
+    ui_test::WriteFile(program.file, history::format::EncodeFile({Row("Eu", "15.2")}));
+    QVERIFY(program.main.Show());
+    QCOMPARE(program.recorder.Window(), nullptr);
+    QTest::keyClick(program.main.Edit(1), Qt::Key_H, Qt::AltModifier);
+    ui::HistoryWindow* window = program.recorder.Window();
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("History"));
+    QVERIFY(!window->isModal());
+    QCOMPARE(program.Table()->model()->rowCount(), 1);
+    // Back in the main window, the command raises the same window.
+    program.main.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main.form));
+    QVERIFY(window->isVisible());
+    QTest::keyClick(program.main.Edit(2), Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(program.recorder.Window(), window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The main window goes on working beside it: not modal.
+    program.main.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main.form));
+  }
+
+  void PressAddsRowOnlyWhenAContentShows_data() {
+    QTest::addColumn<char>("mark");
+    QTest::addColumn<QStringList>("entered");  // element, mass, EDTA volume, Vx
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("kept");  // the content kept; empty for no row
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("a content") << '.' << QStringList{"Eu", "0.5", "10", "10"} << "15.2%"
+                               << "15.2" << 0;
+    QTest::newRow("a content, comma") << ',' << QStringList{"Eu", "0,5", "10", "10"} << "15,2%"
+                                      << "15.2" << 0;
+    QTest::newRow("a content of Sr") << '.' << QStringList{"Sr", "0.25", "12.5", "20"} << "10.95%"
+                                     << "10.95" << 0;
+    QTest::newRow("100 % or more: Error") << '.' << QStringList{"Eu", "0.05", "10", "10"} << "Error"
+                                          << "" << 0;
+    QTest::newRow("a reported error") << '.' << QStringList{"Eu", "abc", "10", "10"} << ""
+                                      << "" << 1;
+    QTest::newRow("an overflow reported") << '.' << QStringList{"Eu", "1e400", "10", "10"} << ""
+                                          << "" << 1;
+  }
+  void PressAddsRowOnlyWhenAContentShows() {
+    QFETCH(char, mark);
+    QFETCH(QStringList, entered);
+    QFETCH(QString, shown);
+    QFETCH(QString, kept);
+    QFETCH(int, boxes);
+    ui_test::UseMark(mark);
+    ui_test::ErrorBoxRecorder recorder;
+    Program program;
+    QVERIFY(program.main.Show());
+    program.main.Enter(entered[0], entered[1], entered[2], entered[3]);
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.main.Edit(4)->text(), shown);
+    QCOMPARE(recorder.Boxes().size(), boxes);
+    const std::vector<HistoryRow> stored = program.Stored();
+    if (kept.isEmpty()) {
+      QCOMPARE(stored.size(), 0u);
+      return;
+    }
+    QCOMPARE(stored.size(), 1u);
+    const HistoryRow& row = stored.front();
+    QVERIFY2(history::IsTimestamp(row.time), row.time.c_str());
+    QCOMPARE(QString::fromStdString(row.element), entered[0]);
+    QCOMPARE(QString::fromStdString(row.sample_mass), entered[1]);
+    QCOMPARE(QString::fromStdString(row.volume_edta), entered[2]);
+    QCOMPARE(QString::fromStdString(row.volume_x), entered[3]);
+    QCOMPARE(QString::fromStdString(row.content), kept);
+  }
+
+  void GuardCloseAddsNoRowAndKeepsEarlierOnes() {
+    Program program;
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    program.main.Edit(3)->setText("0");
+    program.main.Press();
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("Error"));
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(program.Stored().size(), 1u);
+  }
+
+  void PressShowsItsRowInTheOpenWindow() {
+    Program program;
+    ui_test::WriteFile(program.file, history::format::EncodeFile({Row("Sr", "10.95")}));
+    QVERIFY(program.main.Show());
+    program.recorder.Open();
+    program.main.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main.form));
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    program.main.Press();
+    QAbstractItemModel* model = program.Table()->model();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(1, 5).data().toString(), QStringLiteral("15.2"));
+    QCOMPARE(model->index(2, 5).data().toString(), QStringLiteral("15.2"));
+    QCOMPARE(program.Stored().size(), 3u);
+  }
+
+  void DamagedLinesAreToldOnce() {
+    ui_test::ErrorBoxRecorder recorder;
+    Program program;
+    ui_test::WriteFile(program.file, history::format::EncodeFile({Row("Eu", "15.2")}) +
+                                         "not,a,row\r\n2024-13-01T00:00:00+00:00,Eu,1,1,1,1\r\n" +
+                                         history::format::EncodeRow(Row("Sr", "10.95")));
+    program.recorder.Open();
+    Program::Settle();
+    QCOMPARE(program.Table()->model()->rowCount(), 2);
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QCOMPARE(recorder.Boxes().front().caption, ui::Application::Instance()->Title());
+    QCOMPARE(recorder.Boxes().front().text, "2 damaged lines of the history " +
+                                                QString::fromStdString(program.file.string()) +
+                                                " were skipped.");
+    program.recorder.Window()->close();
+    program.recorder.Open();
+    Program::Settle();
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QCOMPARE(program.Table()->model()->rowCount(), 2);
+  }
+
+  void UnwritableHistoryIsToldOnceAndTheWindowStillComputes() {
+    ui_test::ErrorBoxRecorder recorder;
+    // A file where the history's folder should be: no user, root included,
+    // can create the folder.
+    Program program("blocker/history.csv");
+    ui_test::WriteFile(program.file.parent_path(), "a file");
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    for (const char* mass : {"0.5", "0.25"}) {
+      program.main.Edit(1)->setText(mass);
+      program.main.Press();
+      Program::Settle();
+    }
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("30.4%"));
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QCOMPARE(recorder.Boxes().front().text, "The history cannot be written to " +
+                                                QString::fromStdString(program.file.string()) +
+                                                ", so the results are not being saved.");
+    QVERIFY(!ui::Application::Instance()->QuitPending());
+  }
+
+  void UnreadableFileIsToldOnceAndNotSavedOnce() {
+    ui_test::ErrorBoxRecorder recorder;
+    Program program;
+    // A folder where the file should be: it opens, but cannot be read.
+    std::filesystem::create_directory(program.file);
+    QVERIFY(program.main.Show());
+    for (int time = 0; time < 2; ++time) {
+      program.recorder.Open();
+      program.main.Enter(time == 0 ? "Eu" : "", "0.5", "10", "10");
+      program.main.Press();
+      Program::Settle();
+    }
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
+    const QString file = QString::fromStdString(program.file.string());
+    QCOMPARE(recorder.Boxes().size(), 2);
+    QCOMPARE(recorder.Boxes()[0].text, "The history " + file + " cannot be read.");
+    QCOMPARE(recorder.Boxes()[1].text,
+             "The history cannot be written to " + file + ", so the results are not being saved.");
+  }
+
+  void ForeignOrNewerFileIsLeftAloneAndToldOnce_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("foreign") << QByteArray("Date,Element\r\n1,2\r\n")
+                             << "The file %1 is not a history of this program. It is left alone, "
+                                "and the results are not being saved.";
+    QTest::newRow("newer version")
+        << QByteArray("titration-history 2\r\nwhatever version 2 holds\r\n")
+        << "The history %1 was written by a newer version of this program. It is left alone, "
+           "and the results are not being saved.";
+  }
+  void ForeignOrNewerFileIsLeftAloneAndToldOnce() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, told);
+    ui_test::ErrorBoxRecorder recorder;
+    Program program;
+    ui_test::WriteFile(program.file, text.toStdString());
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    Program::Settle();
+    program.recorder.Open();
+    Program::Settle();
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QCOMPARE(recorder.Boxes().front().text,
+             told.arg(QString::fromStdString(program.file.string())));
+    QCOMPARE(QByteArray::fromStdString(ui_test::ReadFile(program.file)), text);
+    QCOMPARE(program.Table()->model()->rowCount(), 0);
+  }
+};
+
+TITRATION_UI_TEST_MAIN(HistoryRecorderTest)
+#include "history_recorder_test.moc"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/decimal_mark.h"
+#include "history/history_format.h"
+#include "history/history_row.h"
+
+namespace ui_test {
+
+// Makes `mark` the program's decimal mark, as a change of the user's
+// settings would.
+inline void UseMark(char mark) {
+  core::SetDecimalSeparatorSource([mark] { return std::string(1, mark); });
+  core::LoadDecimalMark();
+}
+
+inline history::HistoryRow Row(const std::string& element, const std::string& content,
+                               const std::string& mass = "0.5") {
+  return {"2024-05-01T14:03:07+02:00", element, mass, "10", "10", content};
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a modal box showed before it was answered.
+struct SeenBox {
+  bool seen = false;
+  QString caption;
+  QString text;
+};
+
+// Waits for the next modal message box, notes it and answers it with
+// `button`, as a user would; runs while the caller's call blocks in it.
+inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
+  QTimer::singleShot(10, [button, seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      AnswerNextBox(button, seen);
+      return;
+    }
+    *seen = {true, box->windowTitle(), box->text()};
+    box->button(button)->click();
+  });
+}
+
+// Waits for the next file dialog and accepts it with `path` typed in.
+inline void AcceptNextFileDialog(const QString& path) {
+  QTimer::singleShot(10, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      AcceptNextFileDialog(path);
+      return;
+    }
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+}
+
+}  // namespace ui_test
