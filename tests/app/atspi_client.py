@@ -101,6 +101,38 @@ def main():
         fail("the heading 'Your sample has Eu'")
     print("ok: the heading reads Your sample has Eu")
 
+    # A second press with another Vx, set as a screen reader can.
+    fields["Vx"].queryEditableText().setTextContents("20")
+    actions.doAction(names.index("Press"))
+    wait_for(lambda: True if text_of(fields["Result"]) == "7.6%" else None, "the result 7.6%")
+    print("ok: with Vx 20 the result field reads 7.6%")
+    read_history(app)
+
+
+def read_history(app):
+    """The History window's table and the statistics of its selected rows."""
+    subprocess.run(["xdotool", "key", "alt+h"], check=True)
+    history = wait_for(lambda: descendant(app, pyatspi.ROLE_FRAME, "History"), "frame History")
+    table = wait_for(lambda: descendant(history, pyatspi.ROLE_TABLE, "Results"), "table Results")
+    cells = table.queryTable()
+    if cells.nRows != 2:
+        fail(f"the table has {cells.nRows} rows, expected 2")
+    rows = [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)] for r in range(2)]
+    for row, content in zip(rows, ("15.2", "7.6")):
+        if "Eu" not in row or content not in row:
+            fail(f"a row reads {row}, expected Eu and {content}")
+    print(f"ok: the table Results reads {rows}")
+    for row in range(2):
+        cells.addRowSelection(row)
+    statistics = wait_for(lambda: descendant(history, pyatspi.ROLE_LABEL, "Statistics"),
+                          "label Statistics")
+    line = wait_for(
+        lambda: statistics.description if "n = 2" in statistics.description else None,
+        "statistics of the two rows")
+    if "mean = 11.400" not in line or "s = 5.374" not in line:
+        fail(f"the statistics read {line!r}")
+    print(f"ok: the statistics line reads {line!r}")
+
 
 if __name__ == "__main__":
     main()

@@ -38,6 +38,7 @@ cleanup() {
   [[ -n $launcher_pid ]] && kill "$launcher_pid" 2>/dev/null
   stop_xvfb
   wait 2>/dev/null
+  [[ -n ${data:-} ]] && rm -rf "$data"
 }
 trap cleanup EXIT
 start_xvfb -dpi 96 -noreset || fail "Xvfb did not start"
@@ -51,7 +52,10 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 "$program" 2>/dev/null &
+# Its presses are kept in a history of the test's own.
+data=$(mktemp -d)
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 HOME=$data XDG_DATA_HOME=$data "$program" \
+  2>/dev/null &
 app_pid=$!
 for _ in $(seq 100); do
   window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)

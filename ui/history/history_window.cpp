@@ -38,7 +38,7 @@ const QString kStatisticsHint =
 }  // namespace
 
 HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : QMainWindow(parent),
       file_(std::move(file)),
       model_(new HistoryModel(this)),
       table_(new QTableView(this)),
@@ -87,7 +87,10 @@ HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
     commands->addWidget(button);
   }
   commands->addStretch();
-  auto* layout = new QVBoxLayout(this);
+  // A main window of its own, so that screen readers take it for a window.
+  auto* surface = new QWidget(this);
+  setCentralWidget(surface);
+  auto* layout = new QVBoxLayout(surface);
   layout->addWidget(table_);
   layout->addWidget(statistics_);
   layout->addLayout(commands);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 #include <cstddef>
 #include <filesystem>
 #include <vector>
@@ -19,7 +19,7 @@ class HistoryModel;
 // statistics of the selected rows, and the commands Copy (Ctrl+C and the
 // table's context menu), Save As…, Delete and Clear. Delete and Clear ask
 // first and change the history file, then show the file as it is now.
-class HistoryWindow : public QWidget {
+class HistoryWindow : public QMainWindow {
   Q_OBJECT
 
  public:
