@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS titration-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The window program is there only when it is built (TITRATION_BUILD_UI).
+# The window program is there only when it is built (TITRATION_WINDOW).
 if(TARGET titration)
   install(TARGETS titration RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
