@@ -3,7 +3,12 @@
 # icon, all under the usual directories of the install prefix.
 include(GNUInstallDirs)
 
-install(TARGETS titration-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# On Windows the program sits at the top of its folder (and of the zip).
+if(WIN32)
+  install(TARGETS titration-calc RUNTIME DESTINATION .)
+else()
+  install(TARGETS titration-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The window program is there only when it is built (TITRATION_WINDOW).
 if(TARGET titration)
   install(TARGETS titration RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
