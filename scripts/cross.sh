@@ -11,8 +11,8 @@
 #
 # Usage: scripts/cross.sh [TARGET...]   TARGET: aarch64 s390x i686 windows
 #                                        (all four by default)
-# Environment: CROSS_SEED (20260311) and CROSS_LINES (60000 per decimal mark)
-# choose the case table.
+# Environment: CROSS_SEED (20260311; the comma table takes the next seed) and
+# CROSS_LINES (60000 per table) choose the case tables.
 #
 # Everything lands in build-cross/: native/ (the reference), one build
 # directory per target, cases/ (the tables and every output), and the zip in
@@ -135,10 +135,11 @@ native_calc=$out/native/app/titration-calc
 
 # Two tables, one per decimal mark; each also as a file from Windows (a
 # byte-order mark and CR LF line ends), which must give the same output.
-note "case tables: seed $seed, $lines lines per decimal mark"
+note "case tables: seeds $seed (point) and $((seed + 1)) (comma), $lines lines each"
 declare -A mark_of=([point]=. [comma]=,)
+declare -A seed_of=([point]=$seed [comma]=$((seed + 1)))
 for name in point comma; do
-  "$out/native/tests/cross/case_table" "$seed" "$lines" "${mark_of[$name]}" \
+  "$out/native/tests/cross/case_table" "${seed_of[$name]}" "$lines" "${mark_of[$name]}" \
     >"$cases/$name.txt" 2>"$cases/$name.gen.log" &
 done
 wait
