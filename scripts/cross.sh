@@ -47,7 +47,7 @@ failed=()
 note() { echo "== $*"; }
 problem() {  # TARGET WHAT
   echo "FAILED $1: $2" >&2
-  failed+=("$1")
+  [[ " ${failed[*]} " == *" $1 "* ]] || failed+=("$1")
   summary+=("$1: FAILED: $2")
 }
 
@@ -68,9 +68,21 @@ same_as_native() {  # TARGET WHAT NATIVE_FILE TARGET_FILE
   local target=$1 what=$2 native=$3 actual=$4
   cmp -s "$native" "$actual" && return 0
   echo "$target: $what differs from the native build's; the first differing lines:" >&2
-  diff --unchanged-line-format= \
-    --old-line-format="  native   line %dn: %L" --new-line-format="  $target line %dn: %L" \
-    "$native" "$actual" | head -n 20 | cut -c 1-240 >&2 || true
+  awk -v target="$target" '
+    NR == FNR { native[FNR] = $0; lines = FNR; next }
+    !(FNR in native) || native[FNR] != $0 {
+      if (shown++ < 10) {
+        printf "  line %d\n    native: %s\n    %s: %s\n", FNR,
+          (FNR in native ? native[FNR] : "(no such line)"), target, $0
+      }
+    }
+    { last = FNR }
+    END {
+      if (last < lines && shown < 10) {
+        printf "  line %d\n    native: %s\n    %s: (its output ends before)\n",
+          last + 1, native[last + 1], target
+      }
+    }' "$native" "$actual" | cut -c 1-240 >&2 || true
   return 1
 }
 
@@ -297,7 +309,9 @@ for target in "${targets[@]}"; do
   t1=$SECONDS
   tests_ok=true
   if ! ctest --test-dir "$build" --output-on-failure -j2 --timeout 1200 >"$out/$target-tests.log" 2>&1; then
-    tail -n 60 "$out/$target-tests.log" >&2
+    # The failing programs and tests with their first failure messages.
+    grep -E -A4 '\*\*\*(Failed|Exception|Timeout)|Failure$' "$out/$target-tests.log" | head -n 60 >&2 || true
+    grep -E '^\[  FAILED  \] [A-Za-z]' "$out/$target-tests.log" | sort -u | head -n 30 >&2 || true
     tests_ok=false
   fi
   grep -E "tests passed|tests failed" "$out/$target-tests.log" | sed 's/^/  /' || true
