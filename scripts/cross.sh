@@ -39,6 +39,9 @@ seed=${CROSS_SEED:-20260311}
 lines=${CROSS_LINES:-60000}
 mkdir -p "$out" "$cases"
 started=$SECONDS
+# The normal build's optimization without its debug information, which
+# would only slow five builds down.
+optimize="-O2 -DNDEBUG"
 summary=()
 failed=()
 
@@ -140,7 +143,8 @@ run_on() {  # TARGET PROGRAM ARGS...
 
 note "native reference build"
 logged "$out/native-build.log" bash -c "
-  cmake -S '$root' -B '$out/native' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITRATION_WINDOW=OFF \
+  cmake -S '$root' -B '$out/native' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='$optimize' -DTITRATION_WINDOW=OFF \
     -DTITRATION_BUILD_BENCH=OFF -DTITRATION_WERROR=ON &&
   cmake --build '$out/native' -j2 --target titration-calc case_table"
 native_calc=$out/native/app/titration-calc
@@ -289,7 +293,8 @@ for target in "${targets[@]}"; do
   note "$target: build (${triple[$target]})"
   if ! logged "$out/$target-build.log" bash -c "
       cmake -S '$root' -B '$build' -DCMAKE_TOOLCHAIN_FILE='$root/cmake/toolchains/${triple[$target]}.cmake' \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITRATION_WINDOW=OFF -DTITRATION_WERROR=ON &&
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='$optimize' \
+        -DTITRATION_WINDOW=OFF -DTITRATION_WERROR=ON &&
       cmake --build '$build' -j2"; then
     problem "$target" "the build failed"
     continue
