@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/batch_line.h"
 #include "cli/calculation.h"
@@ -21,25 +22,34 @@ void WriteResult(std::ostream& out, const FieldTexts& fields, const std::string&
 }  // namespace
 
 bool RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
-  // Every line is read into this one buffer; istream::getline stores a NUL
-  // after the text, hence the extra byte.
-  constexpr std::size_t kBufferSize = kMaxBatchLineLength + 1;
+  // Every line is read into this one buffer. Beyond the limit it has room
+  // for what a file from Windows may add and the limit does not count (a
+  // byte-order mark before the first line, a CR before a line's '\n'), and
+  // for the NUL that istream::getline stores after the text.
+  constexpr std::size_t kBufferSize = kMaxBatchLineLength + kByteOrderMark.size() + 1 + 1;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   bool all_content = true;
   for (std::uint64_t number = 1;; ++number) {
     in.getline(buffer.get(), static_cast<std::streamsize>(kBufferSize));
     const std::streamsize read = in.gcount();
     if (in.bad() || (read == 0 && in.eof())) break;
-    if (in.fail()) {  // the buffer filled up before the line ended
+    const bool cut = in.fail();  // the buffer filled up before the line ended
+    if (cut) {
       in.clear();
       in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    // Unless the input ended or the line was cut, the '\n' was read too and
+    // gcount counts it.
+    const std::size_t length = static_cast<std::size_t>(read) - (in.eof() || cut ? 0 : 1);
+    std::string_view text(buffer.get(), length);
+    if (number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    const std::size_t counted = text.size() - (text.ends_with('\r') ? 1 : 0);
+    if (cut || counted > kMaxBatchLineLength) {
       err << "line " << number << ": longer than " << kMaxBatchLineLength << " bytes\n";
       all_content = false;
       continue;
     }
-    // Unless the input ended, the '\n' was read too and gcount counts it.
-    const std::size_t length = static_cast<std::size_t>(read) - (in.eof() ? 0 : 1);
-    const BatchLine line = SplitBatchLine({buffer.get(), length});
+    const BatchLine line = SplitBatchLine(text);
     switch (line.kind) {
       case BatchLine::Kind::kSkipped:
         break;

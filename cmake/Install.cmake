@@ -5,8 +5,13 @@
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 
-install(TARGETS titration-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The window program is there only when it is built (TITRATION_BUILD_UI).
+# On Windows the program sits at the top of its folder (and of the zip).
+if(WIN32)
+  install(TARGETS titration-calc RUNTIME DESTINATION .)
+else()
+  install(TARGETS titration-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The window program is there only when it is built (TITRATION_WINDOW).
 if(TARGET titration)
   install(TARGETS titration RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -17,6 +17,8 @@ set(CPACK_STRIP_FILES ON)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include(${CMAKE_CURRENT_LIST_DIR}/platform/DebianPackage.cmake)
+elseif(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/platform/WindowsZip.cmake)
 endif()
 
 include(CPack)

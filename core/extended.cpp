@@ -77,43 +77,52 @@ void ShiftRightJam(std::uint64_t& sig, std::uint64_t& extra, std::int32_t count)
   }
 }
 
+// The rule itself, in the one place it is written: (sig:extra) rounded to
+// nearest, ties to even, at the lowest bit of sig. extra holds the bits below
+// it, the round bit at its top and any lower bit set when something below
+// was lost (a sticky bit). Gives the rounded word and whether rounding up
+// carried out of it; the word is then 0, and the caller renormalizes.
+struct Rounded {
+  std::uint64_t sig;
+  bool carry;
+};
+
+Rounded RoundNearestEven(std::uint64_t sig, std::uint64_t extra) {
+  if (extra < kHalf) return {sig, false};
+  const std::uint64_t up = sig + 1;
+  const bool tie = extra == kHalf;
+  return {tie ? up & ~std::uint64_t{1} : up, up == 0};
+}
+
 // The one rounding point of every operation: (sig:extra) * 2^(exp-kBias-63)
 // with the round bit at the top of extra and a sticky bit below it. Rounds
-// to nearest, ties to even, at 64-bit precision; handles overflow, gradual
-// underflow and the carry out of the significand.
+// at 64-bit precision; handles overflow, gradual underflow and the carry out
+// of the significand.
 Extended RoundPack(bool sign, std::int32_t exp, std::uint64_t sig, std::uint64_t extra,
                    FpEnv& env) {
   if (exp <= 0) {
     // The x87 unit detects tininess after rounding: a value that rounds up
     // to the smallest normal at unbounded exponent is not tiny.
-    const bool rounds_to_normal = exp == 0 && sig == ~std::uint64_t{0} && extra >= kHalf;
+    const bool rounds_to_normal = exp == 0 && RoundNearestEven(sig, extra).carry;
     const bool tiny = !rounds_to_normal;
     ShiftRightJam(sig, extra, 1 - exp);
     if (extra != 0) {
       env.flags |= kFpInexact;
       if (tiny) env.flags |= kFpUnderflow;
     }
-    if (extra >= kHalf) {
-      ++sig;
-      if (extra == kHalf) sig &= ~std::uint64_t{1};
-    }
-    return Pack(sign, (sig & kIntegerBit) != 0 ? 1 : 0, sig);
+    // At least one bit went into extra, so no carry: a subnormal that rounds
+    // up to the smallest normal shows it by its integer bit.
+    const std::uint64_t rounded = RoundNearestEven(sig, extra).sig;
+    return Pack(sign, (rounded & kIntegerBit) != 0 ? 1 : 0, rounded);
   }
-  if (exp >= kMaxExp || (exp == kMaxExp - 1 && sig == ~std::uint64_t{0} && extra >= kHalf)) {
+  const Rounded rounded = RoundNearestEven(sig, extra);
+  if (rounded.carry) ++exp;
+  if (exp >= kMaxExp) {
     env.flags |= kFpOverflow | kFpInexact;
     return Infinity(sign);
   }
   if (extra != 0) env.flags |= kFpInexact;
-  if (extra >= kHalf) {
-    ++sig;
-    if (sig == 0) {
-      ++exp;
-      sig = kIntegerBit;
-    } else if (extra == kHalf) {
-      sig &= ~std::uint64_t{1};
-    }
-  }
-  return Pack(sign, exp, sig);
+  return Pack(sign, exp, rounded.carry ? kIntegerBit : rounded.sig);
 }
 
 // Brings a 128-bit significand to the top before rounding.
@@ -335,10 +344,9 @@ double ToDouble(Extended x, FpEnv& env) {
   ShiftRightJam(sig, extra, tiny_before ? 11 + 1 - exp : 11);
   const bool exact = extra == 0;
   std::int32_t out_exp = tiny_before ? 0 : exp;
-  if (extra >= kHalf) {
-    ++sig;
-    if (extra == kHalf) sig &= ~std::uint64_t{1};
-  }
+  // At most 53 bits are left in sig, so the word never carries; the carry
+  // out of the double's 53-bit significand shows in bit 53.
+  sig = RoundNearestEven(sig, extra).sig;
   if (sig >> 53) {  // carry out of the significand
     sig >>= 1;
     ++out_exp;
@@ -356,7 +364,7 @@ double ToDouble(Extended x, FpEnv& env) {
     std::uint64_t full_sig = u.sig, full_extra = 0;
     ShiftRightJam(full_sig, full_extra, 11);
     const bool rounds_to_min_normal =
-        exp == 0 && full_sig == (std::uint64_t{1} << 53) - 1 && full_extra >= kHalf;
+        exp == 0 && RoundNearestEven(full_sig, full_extra).sig == std::uint64_t{1} << 53;
     if (!rounds_to_min_normal) env.flags |= kFpUnderflow;
   }
   const std::uint64_t fraction = sig & 0xFFFFFFFFFFFFF;
@@ -378,10 +386,8 @@ std::int64_t ToInt64(Extended x, FpEnv& env) {
   }
   std::uint64_t magnitude = u.sig, extra = 0;
   ShiftRightJam(magnitude, extra, shift);
-  if (extra >= kHalf) {
-    ++magnitude;
-    if (extra == kHalf) magnitude &= ~std::uint64_t{1};
-  }
+  // With a fraction to round there was a shift, so no carry out of the word.
+  magnitude = RoundNearestEven(magnitude, extra).sig;
   const std::uint64_t limit = std::uint64_t{1} << 63;
   if (magnitude > limit - (u.sign ? 0 : 1)) {
     env.flags |= kFpInvalid;
@@ -404,22 +410,20 @@ Extended RoundToIntegral(Extended x, FpEnv& env) {
     env.flags |= kFpInexact;
     return Zero(x.Sign());
   }
-  if (exp == kBias - 1) {
+  if (exp == kBias - 1) {  // 0.5 <= |x| < 1: no integer bits, the whole significand below
     env.flags |= kFpInexact;
-    return x.significand == kIntegerBit ? Zero(x.Sign()) : Pack(x.Sign(), kBias, kIntegerBit);
+    return RoundNearestEven(0, x.significand).sig == 0 ? Zero(x.Sign())
+                                                       : Pack(x.Sign(), kBias, kIntegerBit);
   }
+  // Integer part and fraction as (sig:extra), 1 to 63 fraction bits.
   const int fraction_bits = kBias + 63 - exp;
-  const std::uint64_t unit = std::uint64_t{1} << fraction_bits;
-  const std::uint64_t fraction = x.significand & (unit - 1);
+  const std::uint64_t fraction = x.significand << (64 - fraction_bits);
   if (fraction == 0) return x;
   env.flags |= kFpInexact;
-  std::uint64_t integral = x.significand - fraction;
-  const std::uint64_t half = unit >> 1;
-  if (fraction > half || (fraction == half && (integral & unit) != 0)) {
-    integral += unit;
-    if (integral == 0) return Pack(x.Sign(), exp + 1, kIntegerBit);
-  }
-  return Pack(x.Sign(), exp, integral);
+  const std::uint64_t integer = RoundNearestEven(x.significand >> fraction_bits, fraction).sig;
+  // Rounding up from all ones in the integer part fills the next power of two.
+  if (integer >> (64 - fraction_bits) != 0) return Pack(x.Sign(), exp + 1, kIntegerBit);
+  return Pack(x.Sign(), exp, integer << fraction_bits);
 }
 
 int BinaryExponent(Extended x) {

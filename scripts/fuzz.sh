@@ -25,7 +25,7 @@ declare -A max_len=(
 targets=(parse_decimal format_general extended batch)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTITRATION_FUZZ=ON -DBUILD_TESTING=OFF -DTITRATION_BUILD_UI=OFF -DTITRATION_BUILD_BENCH=OFF
+  -DTITRATION_FUZZ=ON -DBUILD_TESTING=OFF -DTITRATION_WINDOW=OFF -DTITRATION_BUILD_BENCH=OFF
 cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}"
 
 mkdir -p build-fuzz/logs

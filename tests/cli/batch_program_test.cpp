@@ -44,6 +44,23 @@ TEST(BatchProgram, ReadsStandardInputWithTheChosenDecimalMark) {
   EXPECT_EQ(result.err, "");
 }
 
+// A file saved by a Windows editor: byte-order mark, CR LF line ends. From a
+// file or from standard input it gives what the same lines with LF give.
+TEST(BatchProgram, ReadsAFileFromWindowsLikeAnyOther) {
+  const std::string windows =
+      "\xEF\xBB\xBF# element;mass;edta;vx\r\nEu;0,5;10;10\r\nSr;0,25;12,5;20\r\n";
+  const std::string expected = "Eu\t0,5\t10\t10\t15,2%\nSr\t0,25\t12,5\t20\t10,95%\n";
+  const ProgramResult from_file =
+      RunTitrationCalc({"--batch", "--decimal-mark", ",", WriteTemporaryFile(windows)});
+  EXPECT_EQ(from_file.exit_status, 0);
+  EXPECT_EQ(from_file.out, expected);
+  EXPECT_EQ(from_file.err, "");
+  const ProgramResult from_input = RunTitrationCalc({"--batch", "--decimal-mark", ","}, windows);
+  EXPECT_EQ(from_input.exit_status, 0);
+  EXPECT_EQ(from_input.out, expected);
+  EXPECT_EQ(from_input.err, "");
+}
+
 struct ExitCase {
   const char* input;
   int exit_status;

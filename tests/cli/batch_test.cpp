@@ -74,5 +74,54 @@ TEST(Batch, LineOfTheLengthLimitIsReadAndALongerOneRejected) {
             "line 4: longer than 65535 bytes\n");
 }
 
+// Files from Windows: CRLF line ends and a UTF-8 byte-order mark read as
+// the same file would with LF ends and no mark.
+TEST(Batch, CrlfLinesReadLikeLfLines) {
+  const BatchRun lf = RunOn("# header\nEu;0.5;10;10\n\nSr\t0.25\t12.5\t20\nEu;1\n");
+  const BatchRun crlf =
+      RunOn("# header\r\nEu;0.5;10;10\r\n\r\nSr\t0.25\t12.5\t20\r\nEu;1\r\n");
+  EXPECT_EQ(crlf.out, lf.out);
+  EXPECT_EQ(crlf.err, lf.err);
+  EXPECT_EQ(crlf.all_content, lf.all_content);
+  EXPECT_EQ(crlf.out, "Eu\t0.5\t10\t10\t15.2%\nSr\t0.25\t12.5\t20\t10.95%\n");
+  EXPECT_EQ(crlf.err, "line 5: expected 4 fields separated by tab or semicolon, found 2\n");
+}
+
+TEST(Batch, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  const BatchRun run = RunOn("\xEF\xBB\xBF" "Eu;0.5;10;10\r\nEu;0.5;10;10\r\n");
+  EXPECT_TRUE(run.all_content);
+  EXPECT_EQ(run.out, "Eu\t0.5\t10\t10\t15.2%\nEu\t0.5\t10\t10\t15.2%\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Batch, ByteOrderMarkBeforeACommentOrABlankLineIsSkippedToo) {
+  EXPECT_EQ(RunOn("\xEF\xBB\xBF# element;mass;edta;vx\r\nEu;0.5;10;10\r\n").err, "");
+  const BatchRun blank = RunOn("\xEF\xBB\xBF\r\nEu;0.5;10;10\r\n");
+  EXPECT_TRUE(blank.all_content);
+  EXPECT_EQ(blank.err, "");
+}
+
+// Only the start of the input can carry the mark; later it is text, and the
+// element it is glued to is unknown.
+TEST(Batch, ByteOrderMarkLaterIsPartOfTheLine) {
+  const BatchRun run = RunOn("Eu;0.5;10;10\n\xEF\xBB\xBF" "Eu;0.5;10;10\n");
+  EXPECT_FALSE(run.all_content);
+  EXPECT_EQ(run.out,
+            "Eu\t0.5\t10\t10\t15.2%\n"
+            "\xEF\xBB\xBF" "Eu\t0.5\t10\t10\tError\n");
+}
+
+TEST(Batch, NeitherTheMarkNorTheCarriageReturnCountsTowardsTheLengthLimit) {
+  const std::string head = "Eu\t0.5\t10\t";
+  const std::string longest = head + std::string(kMaxBatchLineLength - head.size() - 2, ' ') + "10";
+  ASSERT_EQ(longest.size(), kMaxBatchLineLength);
+  const std::string input = std::string(kByteOrderMark) + longest + "\r\n" + longest + "\r\n" +
+                            " " + longest + "\r\n" + longest + "\r";
+  const BatchRun run = RunOn(input);
+  EXPECT_FALSE(run.all_content);
+  EXPECT_EQ(run.out, longest + "\t15.2%\n" + longest + "\t15.2%\n" + longest + "\t15.2%\n");
+  EXPECT_EQ(run.err, "line 3: longer than 65535 bytes\n");
+}
+
 }  // namespace
 }  // namespace cli

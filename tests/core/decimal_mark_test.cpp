@@ -50,8 +50,11 @@ TEST_F(DecimalMarkTest, MarkChangesOnlyOnLoad) {
   EXPECT_EQ(DecimalMark(), '.');
 }
 
+#if !defined(_WIN32)
+
 // The C library's reading, steered through the environment as a user's
-// settings would steer it.
+// settings would steer it. (On Windows the regional settings are the
+// user's, not the process's: scripts/cross.sh checks them under Wine.)
 class LocaleSeparatorTest : public DecimalMarkTest {
  protected:
   void SetUp() override {
@@ -99,6 +102,8 @@ TEST_F(LocaleSeparatorTest, CommaLocaleGivesComma) {
   EXPECT_EQ(DecimalMark(), ',');
   EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), std::string("C")) << "the global locale moved";
 }
+
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace core

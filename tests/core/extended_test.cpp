@@ -88,6 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         // (1 + 2^-63) + 2^-64: tie between odd and even, goes up.
         BinaryCase{"tie to even up", Op::kAdd, X(0x3FFF, 0x8000000000000001),
                    X(0x3FBF, 0x8000000000000000), X(0x3FFF, 0x8000000000000002), kFpInexact},
+        // (2 - 2^-63) + 2^-64: tie with the odd all-ones significand, goes up and
+        // carries out of it into the next binade.
+        BinaryCase{"tie to even carries out of the significand", Op::kAdd,
+                   X(0x3FFF, 0xFFFFFFFFFFFFFFFF), X(0x3FBF, 0x8000000000000000), kTwo,
+                   kFpInexact},
+        // The same carry at the top binade overflows.
+        BinaryCase{"tie to even carries into overflow", Op::kAdd, kMaxFinite,
+                   X(0x7FBE, 0x8000000000000000), kInf, kFpOverflow | kFpInexact},
         BinaryCase{"1/3 rounds down", Op::kDiv, kOne, kThree, X(0x3FFD, 0xAAAAAAAAAAAAAAAB),
                    kFpInexact},
         BinaryCase{"10 * 10", Op::kMul, kTen, kTen, X(0x4005, 0xC800000000000000), 0},
@@ -98,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"underflow to zero is inexact", Op::kDiv, kMinSubnormal, kThree, kZero,
                    kFpUnderflow | kFpInexact},
         BinaryCase{"subnormal operand", Op::kMul, kMinSubnormal, kTwo, X(0x0000, 2), 0},
+        // Half the smallest subnormal: a tie between 0 and it, to the even 0.
+        BinaryCase{"subnormal tie to even down", Op::kMul, kMinSubnormal,
+                   X(0x3FFE, 0x8000000000000000), kZero, kFpUnderflow | kFpInexact},
+        // 1.5 times it: a tie between 1 and 2 units, to the even 2.
+        BinaryCase{"subnormal tie to even up", Op::kMul, X(0x0000, 3),
+                   X(0x3FFE, 0x8000000000000000), X(0x0000, 2), kFpUnderflow | kFpInexact},
+        // 2^63 - 1/2 units: a tie that rounds up to the smallest normal. It
+        // is still tiny, for at unbounded exponent the value needs no rounding.
+        BinaryCase{"subnormal tie up to the smallest normal", Op::kMul,
+                   X(0x0001, 0xFFFFFFFFFFFFFFFF), X(0x3FFE, 0x8000000000000000), kMinNormal,
+                   kFpUnderflow | kFpInexact},
         BinaryCase{"1 / 0", Op::kDiv, kOne, kZero, kInf, kFpZeroDivide},
         BinaryCase{"0 / 0", Op::kDiv, kZero, kZero, kIndefinite, kFpInvalid},
         BinaryCase{"inf - inf", Op::kSub, kInf, kInf, kIndefinite, kFpInvalid},
@@ -125,6 +144,12 @@ TEST(ExtendedConversion, ToDoubleRoundsAndFlags) {
       // Just below the smallest normal, rounding up to it: not tiny after rounding.
       {X(0x3C00, 0xFFFFFFFFFFFFFC00), 0x0010000000000000, kFpInexact},
       {X(0x3BCD, 0x8000000000000000), 0x0000000000000001, 0},  // 2^-1074 exactly
+      // 2^-1075 is a tie between 0 and the smallest subnormal: to even, 0.
+      {X(0x3BCC, 0x8000000000000000), 0x0000000000000000, kFpUnderflow | kFpInexact},
+      // 1.5 * 2^-1074, a tie between 1 and 2 units: to even, 2.
+      {X(0x3BCD, 0xC000000000000000), 0x0000000000000002, kFpUnderflow | kFpInexact},
+      // 2^1024 - 2^970: a tie between DBL_MAX (odd) and 2^1024, so it overflows.
+      {X(0x43FE, 0xFFFFFFFFFFFFFC00), 0x7FF0000000000000, kFpOverflow | kFpInexact},
       {kMinNormal, 0x0000000000000000, kFpUnderflow | kFpInexact},
   };
   for (const Case& c : cases) {
@@ -154,6 +179,11 @@ TEST(ExtendedConversion, ToInt64TiesToEvenAndRange) {
       {X(0x4007, 0xAB40000000000000), 342, kFpInexact},  // 342.5 -> 342
       {X(0x4007, 0xABC0000000000000), 344, kFpInexact},  // 343.5 -> 344
       {X(0xC000, 0xA000000000000000), -2, kFpInexact},   // -2.5 -> -2
+      // 2^63 - 0.5, a tie, goes to the even 2^63: out of range. Negative, it
+      // is just in range.
+      {X(0x403D, 0xFFFFFFFFFFFFFFFF), std::numeric_limits<std::int64_t>::min(), kFpInvalid},
+      {X(0xC03D, 0xFFFFFFFFFFFFFFFF), std::numeric_limits<std::int64_t>::min(), kFpInexact},
+      {X(0x3FFE, 0x8000000000000000), 0, kFpInexact},  // 0.5 -> 0
       {X(0x403E, 0x8000000000000000), std::numeric_limits<std::int64_t>::min(), kFpInvalid},
       {X(0xC03E, 0x8000000000000000), std::numeric_limits<std::int64_t>::min(), 0},
       {kInf, std::numeric_limits<std::int64_t>::min(), kFpInvalid},
@@ -165,14 +195,32 @@ TEST(ExtendedConversion, ToInt64TiesToEvenAndRange) {
   }
 }
 
-TEST(ExtendedConversion, RoundToIntegralAndBinaryExponent) {
-  FpEnv env;
-  // 2.5 -> 2 and 3.5 -> 4: ties to even.
-  EXPECT_EQ(Bits(core::RoundToIntegral(X(0x4000, 0xA000000000000000), env)), Bits(kTwo));
-  EXPECT_EQ(Bits(core::RoundToIntegral(X(0x4000, 0xE000000000000000), env)),
-            Bits(X(0x4001, 0x8000000000000000)));
-  EXPECT_EQ(Bits(core::RoundToIntegral(X(0x3FFE, 0x8000000000000000), env)), Bits(kZero));
-  EXPECT_EQ(env.flags, kFpInexact);
+TEST(ExtendedConversion, RoundToIntegralTiesToEven) {
+  struct Case {
+    Extended x;
+    Extended result;
+    std::uint8_t flags;
+  };
+  const Case cases[] = {
+      {X(0x4000, 0xA000000000000000), kTwo, kFpInexact},                      // 2.5 -> 2
+      {X(0x4000, 0xE000000000000000), X(0x4001, 0x8000000000000000), kFpInexact},  // 3.5 -> 4
+      {X(0x3FFE, 0x8000000000000000), kZero, kFpInexact},                     // 0.5 -> 0
+      {X(0xBFFE, 0x8000000000000000), kNegZero, kFpInexact},                  // -0.5 -> -0
+      {X(0x3FFE, 0x8000000000000001), kOne, kFpInexact},  // just above 0.5 -> 1
+      // 2^63 - 0.5: a tie that carries out of the integer bits into 2^63.
+      {X(0x403D, 0xFFFFFFFFFFFFFFFF), X(0x403E, 0x8000000000000000), kFpInexact},
+      // 2^62 + 0.5 (one fraction bit): stays at the even 2^62.
+      {X(0x403D, 0x8000000000000001), X(0x403D, 0x8000000000000000), kFpInexact},
+      {kTen, kTen, 0},
+  };
+  for (const Case& c : cases) {
+    FpEnv env;
+    EXPECT_EQ(Bits(core::RoundToIntegral(c.x, env)), Bits(c.result)) << Bits(c.x);
+    EXPECT_EQ(int{env.flags}, int{c.flags}) << Bits(c.x);
+  }
+}
+
+TEST(ExtendedConversion, BinaryExponent) {
   EXPECT_EQ(core::BinaryExponent(kTen), 3);
   EXPECT_EQ(core::BinaryExponent(kMinSubnormal), -16445);
 }

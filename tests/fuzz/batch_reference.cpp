@@ -21,11 +21,16 @@ std::vector<std::string_view> Fields(std::string_view line) {
 ExpectedLine Classify(std::string_view line, std::size_t number, std::size_t max_length) {
   ExpectedLine expected;
   expected.number = number;
-  if (line.size() > max_length) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    line.remove_prefix(kByteOrderMark.size());
+  }
+  const bool carriage_return = !line.empty() && line.back() == '\r';
+  if (line.size() - (carriage_return ? 1 : 0) > max_length) {
     expected.kind = ExpectedLine::Kind::kTooLong;
     return expected;
   }
-  if (!line.empty() && line.back() == '\r') {
+  if (carriage_return) {
     line.remove_suffix(1);
   }
   const bool blank = line.find_first_not_of(" \t") == std::string_view::npos;

@@ -8,8 +8,10 @@
 namespace fuzz {
 
 // What the batch reader must do with one input line, worked out on its own
-// from the batch format: lines end at '\n'; one '\r' before it is dropped; a
-// line longer than the limit is refused whole; a blank line or one starting
+// from the batch format: lines end at '\n'; a UTF-8 byte-order mark at the
+// start of the input is dropped, and so is one '\r' before a '\n' (or the
+// end); a line longer than the limit, neither of them counted, is refused
+// whole; a blank line or one starting
 // with '#' is skipped; tabs and semicolons separate fields, and only a line
 // of four fields is calculated.
 struct ExpectedLine {

@@ -128,7 +128,7 @@ out=$(LC_ALL=C "$calc" Eu 0.5 10 10)
 [[ $out == "15.2%" ]] || fail "'titration-calc Eu 0.5 10 10' printed '$out'"
 
 if [[ -z $close_window ]]; then
-  echo "SKIPPED the window part: the window program titration is not built (TITRATION_BUILD_UI=OFF)"
+  echo "SKIPPED the window part: the window program titration is not built (TITRATION_WINDOW=OFF)"
   echo "package test passed"
   exit 0
 fi

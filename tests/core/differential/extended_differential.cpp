@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "core/wide_integer.h"
 #include "tests/core/conversion_test_support.h"
 #include "tests/fuzz/x87_reference.h"
 
@@ -82,9 +83,11 @@ class Operands {
   // round bit set: the corner where tininess before and after rounding differ.
   std::pair<Extended, Extended> NextTinyProductPair() {
     const std::uint64_t a_sig = RandomSignificand();
-    const unsigned __int128 target =
-        (static_cast<unsigned __int128>(1) << 127) - (static_cast<unsigned __int128>(1) << 62);
-    const auto b_sig = static_cast<std::uint64_t>((target + a_sig - 1) / a_sig);
+    // b_sig = ceil((2^127 - 2^62) / a_sig), in 64-bit halves so that 32-bit
+    // hosts (no __int128) build it too.
+    const core::wide::QuotientRemainder q =
+        core::wide::Div128By64(0x7FFFFFFFFFFFFFFF, 0xC000000000000000, a_sig);
+    const std::uint64_t b_sig = q.quotient + (q.remainder != 0 ? 1 : 0);
     const std::int32_t b_exp = Uniform(1, 40);
     const bool sign = Uniform(0, 1) != 0;
     return {Make(sign, 0x3FFF - b_exp, a_sig), Make(false, b_exp, b_sig)};
