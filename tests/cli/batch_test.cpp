@@ -78,8 +78,7 @@ TEST(Batch, LineOfTheLengthLimitIsReadAndALongerOneRejected) {
 // the same file would with LF ends and no mark.
 TEST(Batch, CrlfLinesReadLikeLfLines) {
   const BatchRun lf = RunOn("# header\nEu;0.5;10;10\n\nSr\t0.25\t12.5\t20\nEu;1\n");
-  const BatchRun crlf =
-      RunOn("# header\r\nEu;0.5;10;10\r\n\r\nSr\t0.25\t12.5\t20\r\nEu;1\r\n");
+  const BatchRun crlf = RunOn("# header\r\nEu;0.5;10;10\r\n\r\nSr\t0.25\t12.5\t20\r\nEu;1\r\n");
   EXPECT_EQ(crlf.out, lf.out);
   EXPECT_EQ(crlf.err, lf.err);
   EXPECT_EQ(crlf.all_content, lf.all_content);
@@ -88,7 +87,9 @@ TEST(Batch, CrlfLinesReadLikeLfLines) {
 }
 
 TEST(Batch, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
-  const BatchRun run = RunOn("\xEF\xBB\xBF" "Eu;0.5;10;10\r\nEu;0.5;10;10\r\n");
+  const BatchRun run = RunOn(
+      "\xEF\xBB\xBF"
+      "Eu;0.5;10;10\r\nEu;0.5;10;10\r\n");
   EXPECT_TRUE(run.all_content);
   EXPECT_EQ(run.out, "Eu\t0.5\t10\t10\t15.2%\nEu\t0.5\t10\t10\t15.2%\n");
   EXPECT_EQ(run.err, "");
@@ -104,11 +105,14 @@ TEST(Batch, ByteOrderMarkBeforeACommentOrABlankLineIsSkippedToo) {
 // Only the start of the input can carry the mark; later it is text, and the
 // element it is glued to is unknown.
 TEST(Batch, ByteOrderMarkLaterIsPartOfTheLine) {
-  const BatchRun run = RunOn("Eu;0.5;10;10\n\xEF\xBB\xBF" "Eu;0.5;10;10\n");
+  const BatchRun run = RunOn(
+      "Eu;0.5;10;10\n\xEF\xBB\xBF"
+      "Eu;0.5;10;10\n");
   EXPECT_FALSE(run.all_content);
   EXPECT_EQ(run.out,
             "Eu\t0.5\t10\t10\t15.2%\n"
-            "\xEF\xBB\xBF" "Eu\t0.5\t10\t10\tError\n");
+            "\xEF\xBB\xBF"
+            "Eu\t0.5\t10\t10\tError\n");
 }
 
 TEST(Batch, NeitherTheMarkNorTheCarriageReturnCountsTowardsTheLengthLimit) {

@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         // (2 - 2^-63) + 2^-64: tie with the odd all-ones significand, goes up and
         // carries out of it into the next binade.
         BinaryCase{"tie to even carries out of the significand", Op::kAdd,
-                   X(0x3FFF, 0xFFFFFFFFFFFFFFFF), X(0x3FBF, 0x8000000000000000), kTwo,
-                   kFpInexact},
+                   X(0x3FFF, 0xFFFFFFFFFFFFFFFF), X(0x3FBF, 0x8000000000000000), kTwo, kFpInexact},
         // The same carry at the top binade overflows.
         BinaryCase{"tie to even carries into overflow", Op::kAdd, kMaxFinite,
                    X(0x7FBE, 0x8000000000000000), kInf, kFpOverflow | kFpInexact},
@@ -202,10 +201,10 @@ TEST(ExtendedConversion, RoundToIntegralTiesToEven) {
     std::uint8_t flags;
   };
   const Case cases[] = {
-      {X(0x4000, 0xA000000000000000), kTwo, kFpInexact},                      // 2.5 -> 2
+      {X(0x4000, 0xA000000000000000), kTwo, kFpInexact},                           // 2.5 -> 2
       {X(0x4000, 0xE000000000000000), X(0x4001, 0x8000000000000000), kFpInexact},  // 3.5 -> 4
-      {X(0x3FFE, 0x8000000000000000), kZero, kFpInexact},                     // 0.5 -> 0
-      {X(0xBFFE, 0x8000000000000000), kNegZero, kFpInexact},                  // -0.5 -> -0
+      {X(0x3FFE, 0x8000000000000000), kZero, kFpInexact},                          // 0.5 -> 0
+      {X(0xBFFE, 0x8000000000000000), kNegZero, kFpInexact},                       // -0.5 -> -0
       {X(0x3FFE, 0x8000000000000001), kOne, kFpInexact},  // just above 0.5 -> 1
       // 2^63 - 0.5: a tie that carries out of the integer bits into 2^63.
       {X(0x403D, 0xFFFFFFFFFFFFFFFF), X(0x403E, 0x8000000000000000), kFpInexact},

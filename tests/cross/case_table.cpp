@@ -231,8 +231,8 @@ class Table {
   std::string Decimal(double lo, double hi, int max_fraction_digits) {
     const double v = rng_.Real(lo, hi);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f",
-                  static_cast<int>(rng_.Between(0, max_fraction_digits)), v);
+    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(rng_.Between(0, max_fraction_digits)),
+                  v);
     std::string text = buf;
     for (char& c : text) {
       if (c == '.') c = mark_;
@@ -320,9 +320,15 @@ class Table {
   // Converts, but not to a double: past DBL_MAX, or just at it.
   std::string StoreOverflow() {
     static constexpr std::array<std::string_view, 10> kTexts = {
-        "1.7976931348623157e308",  "1.7976931348623158e308", "1.79769313486231580793e308",
-        "1.797693134862315807938e308", "1.7976931348623159e308", "2e308",
-        "1e309",                   "-1e309",                 "1e4931",
+        "1.7976931348623157e308",
+        "1.7976931348623158e308",
+        "1.79769313486231580793e308",
+        "1.797693134862315807938e308",
+        "1.7976931348623159e308",
+        "2e308",
+        "1e309",
+        "-1e309",
+        "1e4931",
         "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649"
         "017977587207096330286416692887910946555547851940402630657488671505820681908902000708383"
         "676273854845817711531764475730270069855571366959622842914819860834936475292719074168444"
@@ -337,10 +343,15 @@ class Table {
   std::string Subnormal() {
     if (rng_.Chance(40)) {
       static constexpr std::array<std::string_view, 8> kTexts = {
-          "4.9406564584124654e-324", "5e-324",    "2.4703282292062327e-324",
-          "2.4703282292062328e-324", "1e-320",    "2.2250738585072011e-308",
-          "2.2250738585072014e-308", "2.225073858507201136057409796709131975934819546351645648"
-                                     "0237e-308"};
+          "4.9406564584124654e-324",
+          "5e-324",
+          "2.4703282292062327e-324",
+          "2.4703282292062328e-324",
+          "1e-320",
+          "2.2250738585072011e-308",
+          "2.2250738585072014e-308",
+          "2.225073858507201136057409796709131975934819546351645648"
+          "0237e-308"};
       std::string text(rng_.Pick(kTexts));
       for (char& c : text) {
         if (c == '.') c = mark_;
@@ -370,14 +381,14 @@ class Table {
         return "0" + std::string(1, mark_) + std::string(static_cast<std::size_t>(length), '0') +
                digits.substr(0, 30);
       default:
-        return ExactDecimal(rng_.Real(1e-9, 1e3), mark_) + std::string(
-                   static_cast<std::size_t>(rng_.Between(0, 40)), '0');
+        return ExactDecimal(rng_.Real(1e-9, 1e3), mark_) +
+               std::string(static_cast<std::size_t>(rng_.Between(0, 40)), '0');
     }
   }
 
   std::string BigExponent() {
-    const std::int64_t exponent = rng_.Chance(30) ? rng_.Between(4900, 4999)
-                                                  : rng_.Between(0, 4999);
+    const std::int64_t exponent =
+        rng_.Chance(30) ? rng_.Between(4900, 4999) : rng_.Between(0, 4999);
     std::string mantissa = rng_.Chance(50) ? "1" : Shortish(rng_.Real(0, 10), 8, mark_);
     if (rng_.Chance(20)) {
       mantissa = "0" + std::string(1, mark_) +
@@ -441,14 +452,46 @@ class Table {
   // Every way a field can fail to be a number, and the other mark.
   std::string SyntaxError() {
     const std::string m(1, mark_), o(1, other_);
-    const std::array<std::string, 40> texts = {
-        "",       " ",          "+",        "-",         m,           "+" + m,   "-" + m,
-        "e5",     m + "e5",     "1e",       "1e+",       "1e-",       "1E",      "1" + m + "e",
-        "+-1",    "--1",        "++1",      "1-",        "1+1",       "1 2",     "1" + m + m + "2",
-        "1" + m + "2" + m + "3", "abc",    "1a",        "0x10",      "inf",     "nan",
-        "1e5000", "1e4999x",    "1e49990",  "0,5" + o,   "0" + o + "5", "1" + o + "5e3",
-        "\xEF\xBC\x91",         "\xC2\xBD", "1\xC2\xA0", "\t1",     "1e+-5",     "1 e5",
-        " - 1"};
+    const std::array<std::string, 40> texts = {"",
+                                               " ",
+                                               "+",
+                                               "-",
+                                               m,
+                                               "+" + m,
+                                               "-" + m,
+                                               "e5",
+                                               m + "e5",
+                                               "1e",
+                                               "1e+",
+                                               "1e-",
+                                               "1E",
+                                               "1" + m + "e",
+                                               "+-1",
+                                               "--1",
+                                               "++1",
+                                               "1-",
+                                               "1+1",
+                                               "1 2",
+                                               "1" + m + m + "2",
+                                               "1" + m + "2" + m + "3",
+                                               "abc",
+                                               "1a",
+                                               "0x10",
+                                               "inf",
+                                               "nan",
+                                               "1e5000",
+                                               "1e4999x",
+                                               "1e49990",
+                                               "0,5" + o,
+                                               "0" + o + "5",
+                                               "1" + o + "5e3",
+                                               "\xEF\xBC\x91",
+                                               "\xC2\xBD",
+                                               "1\xC2\xA0",
+                                               "\t1",
+                                               "1e+-5",
+                                               "1 e5",
+                                               " - 1"};
     std::string text = texts[static_cast<std::size_t>(rng_.Between(0, texts.size() - 1))];
     // A separator inside a field would split it; the table keeps the count.
     for (char& c : text) {
