@@ -19,7 +19,6 @@
 #include "history/history_format.h"
 #include "ui/history/history_recorder.h"
 #include "ui/history/history_window.h"
-#include "ui/shell/application.h"
 #include "ui/window/element_box.h"
 #include "ui/window/mainwindow.h"
 #include "ui/window/number_field.h"
@@ -114,13 +113,3 @@ void BM_PressKeptInHistory(benchmark::State& state) { Press(state, true); }
 BENCHMARK(BM_PressKeptInHistory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -15,7 +15,6 @@
 #include <array>
 
 #include "core/working_values.h"
-#include "ui/shell/application.h"
 #include "ui/window/bounded_line_edit.h"
 #include "ui/window/element_box.h"
 #include "ui/window/mainwindow.h"
@@ -227,13 +226,3 @@ BENCHMARK(BM_FocusThroughField)->Apply(Sizes);
 BENCHMARK(BM_PasteIntoField)->Apply(Sizes);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

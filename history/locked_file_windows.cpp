@@ -116,14 +116,6 @@ std::optional<std::string> LockedFile::ReadAt(std::uint64_t offset, std::size_t 
   return bytes;
 }
 
-std::optional<std::string> LockedFile::ReadAll() const {
-  const std::optional<std::uint64_t> size = Size();
-  if (!size) {
-    return std::nullopt;
-  }
-  return ReadAt(0, static_cast<std::size_t>(*size));
-}
-
 bool LockedFile::AppendAndSync(std::string_view bytes) {
   return WriteAll(handle_->file, bytes) && FlushFileBuffers(handle_->file);
 }

@@ -94,6 +94,11 @@ void Deliver(QLineEdit* edit, Arrival arrival, const QString& text) {
   }
 }
 
+// The middle button pastes the X11 selection, which only X11 has.
+bool Available(Arrival arrival) {
+  return arrival != Arrival::kMiddleButton || QGuiApplication::clipboard()->supportsSelection();
+}
+
 void AddArrivalRows(const char* prefix) {
   const std::pair<const char*, Arrival> arrivals[] = {
       {"Ctrl+V", Arrival::kCtrlV},
@@ -120,10 +125,7 @@ class BoundedTextTest : public QObject {
   }
   void TextUpToTheBoundArrivesWhole() {
     QFETCH(int, arrival);
-    if (Arrival(arrival) == Arrival::kMiddleButton &&
-        !QGuiApplication::clipboard()->supportsSelection()) {
-      QSKIP("no X11 selection on this platform");
-    }
+    if (!Available(Arrival(arrival))) QSKIP("no X11 selection on this platform");
     ui_test::ErrorBoxRecorder recorder;
     Window window;
     QVERIFY(window.Show());
@@ -145,10 +147,7 @@ class BoundedTextTest : public QObject {
   }
   void TextPastTheBoundIsRefusedWhole() {
     QFETCH(int, arrival);
-    if (Arrival(arrival) == Arrival::kMiddleButton &&
-        !QGuiApplication::clipboard()->supportsSelection()) {
-      QSKIP("no X11 selection on this platform");
-    }
+    if (!Available(Arrival(arrival))) QSKIP("no X11 selection on this platform");
     ui_test::ErrorBoxRecorder recorder;
     Window window;
     QVERIFY(window.Show());
@@ -162,7 +161,7 @@ class BoundedTextTest : public QObject {
     QCOMPARE(recorder.Boxes().front().caption, ui::Application::Instance()->Title());
     QCOMPARE(recorder.Boxes().front().text,
              QStringLiteral("The text is too long: a field holds at most 32767 characters."));
-    // What was there before can still be undone step by step.
+    // The refused text left no undo step behind.
     QCOMPARE(field->isUndoAvailable(), false);
   }
 

@@ -11,10 +11,6 @@ namespace {
 enum Column { kTime, kElement, kMass, kEdta, kVx, kContent, kColumns };
 static_assert(kColumns == history::kColumnHeaders.size());
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 void HistoryModel::SetRows(std::vector<history::HistoryRow> rows) {
@@ -48,17 +44,17 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   const history::HistoryRow& row = rows_[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
     case kTime:
-      return FromUtf8(row.time);
+      return QString::fromStdString(row.time);
     case kElement:
-      return FromUtf8(row.element);
+      return QString::fromStdString(row.element);
     case kMass:
-      return FromUtf8(row.sample_mass);
+      return QString::fromStdString(row.sample_mass);
     case kEdta:
-      return FromUtf8(row.volume_edta);
+      return QString::fromStdString(row.volume_edta);
     case kVx:
-      return FromUtf8(row.volume_x);
+      return QString::fromStdString(row.volume_x);
     default:
-      return FromUtf8(history::ContentWithMark(row.content, core::DecimalMark()));
+      return QString::fromStdString(history::ContentWithMark(row.content, core::DecimalMark()));
   }
 }
 

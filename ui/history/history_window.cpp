@@ -28,10 +28,6 @@ namespace ui {
 
 namespace {
 
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 const QString kStatisticsHint =
     QStringLiteral("Select two or more rows of one element for their statistics.");
 
@@ -150,7 +146,7 @@ void HistoryWindow::SelectionChanged() {
       history::ReplicatesOf(model_->Rows(), selected);
   const std::string line =
       history::StatisticsLine(history::SummariseReplicates(replicates), core::DecimalMark());
-  const QString text = line.empty() ? kStatisticsHint : FromUtf8(line);
+  const QString text = line.empty() ? kStatisticsHint : QString::fromStdString(line);
   statistics_->setText(text);
   // A screen reader reads the label by its name, and the figures with it.
   statistics_->setAccessibleDescription(text);
@@ -166,7 +162,8 @@ void HistoryWindow::SelectionChanged() {
 void HistoryWindow::CopySelection() {
   const std::vector<history::HistoryRow> rows = RowsAt(SelectedRows());
   if (rows.empty()) return;
-  QApplication::clipboard()->setText(FromUtf8(history::ClipboardText(rows, core::DecimalMark())));
+  QApplication::clipboard()->setText(
+      QString::fromStdString(history::ClipboardText(rows, core::DecimalMark())));
 }
 
 void HistoryWindow::SaveAs() {

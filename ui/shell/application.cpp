@@ -49,6 +49,16 @@ Application* Application::Instance() { return qobject_cast<Application*>(instanc
 
 void Application::ReportError(const std::exception& error) { ShowMessage(ErrorMessage(error)); }
 
+void Application::ReportCaughtError() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    ReportError(error);
+  } catch (...) {
+    ReportError(std::runtime_error("Unknown error"));
+  }
+}
+
 void Application::ShowMessage(const QString& message) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   const QPointer<QWidget> active = activeWindow();
@@ -74,10 +84,8 @@ void Application::CloseMainWindow() {
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ReportError(error);
   } catch (...) {
-    ReportError(std::runtime_error("Unknown error"));
+    ReportCaughtError();
   }
   return false;
 }

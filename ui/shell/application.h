@@ -29,6 +29,9 @@ class Application : public QApplication {
   // Shows the error's message, with the full-stop rule, in a box owned by the
   // active window, and returns when the box has been closed.
   void ReportError(const std::exception& error);
+  // Reports the error being handled, of whatever type; to be called from a
+  // catch (...) block.
+  void ReportCaughtError();
   // Tells the user something in the same kind of box, captioned with the
   // title: why an action was refused, say.
   void ShowMessage(const QString& message);

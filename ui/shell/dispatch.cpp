@@ -1,7 +1,5 @@
 #include "ui/shell/dispatch.h"
 
-#include <stdexcept>
-
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -10,10 +8,8 @@ bool Dispatch(const std::function<void()>& hand_over) {
   try {
     hand_over();
     return true;
-  } catch (const std::exception& error) {
-    Application::Instance()->ReportError(error);
   } catch (...) {
-    Application::Instance()->ReportError(std::runtime_error("Unknown error"));
+    Application::Instance()->ReportCaughtError();
   }
   return false;
 }

@@ -20,14 +20,6 @@
 
 namespace ui {
 
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 TForm1::TForm1(core::WorkingValues& values, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
@@ -63,15 +55,18 @@ std::string TForm1::VolumeEdtaText() const { return ui_->Edit2->text().toStdStri
 
 std::string TForm1::SampleMassText() const { return ui_->Edit1->text().toStdString(); }
 
-void TForm1::SetHeading(const std::string& caption) { ui_->Label5->SetCaption(FromUtf8(caption)); }
+void TForm1::SetHeading(const std::string& caption) {
+  ui_->Label5->SetCaption(QString::fromStdString(caption));
+}
 
 void TForm1::SetResultText(const std::string& text) {
-  ui_->Edit4->setText(FromUtf8(text));
+  const QString shown = QString::fromStdString(text);
+  ui_->Edit4->setText(shown);
   // The calculation shows a content or "Error"; only a content is kept.
   // Nothing has run between its reading the texts and now.
   if (text != "Error") {
     emit ContentShown(ui_->ComboBox1->Text(), ui_->Edit1->text(), ui_->Edit2->text(),
-                      ui_->Edit3->text(), FromUtf8(text));
+                      ui_->Edit3->text(), shown);
   }
 }
 
