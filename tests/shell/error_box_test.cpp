@@ -5,11 +5,13 @@
 // OK or Enter.
 #include <QAccessible>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "shell/pasted_texts.h"
@@ -80,6 +82,49 @@ class ErrorBoxTest : public QObject {
     const QRect screen = box->screen()->availableGeometry();
     QVERIFY2(screen.contains(box->frameGeometry()),
              qPrintable(QString("box %1x%2").arg(box->width()).arg(box->height())));
+  }
+
+  // A notice naming a file is an ordinary message box however deep the
+  // file lies; its label breaks lines at blanks and after slashes (and
+  // hyphens, as text does), never inside a name.
+  void NoticeNamingAFileWrapsBetweenNames_data() {
+    QTest::addColumn<QString>("message");
+    const QString home = "/home/margarethe.oberhollenzer/.local/share/titration/history.csv";
+    QTest::newRow("a usual home") << "The history cannot be written to " + home +
+                                         ", so the results are not being saved.";
+    QTest::newRow("deep folders") << "1 damaged line of the history " +
+                                         ui_test::Repeated("laboratory-records/", 12 * 19) +
+                                         "history.csv was skipped.";
+  }
+  void NoticeNamingAFileWrapsBetweenNames() {
+    QFETCH(QString, message);
+    const auto dialog = ui::MakeErrorBox({"titration", message}, nullptr);
+    auto* box = qobject_cast<QMessageBox*>(dialog.get());
+    QVERIFY(box != nullptr);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(box->screen()->availableGeometry().contains(box->frameGeometry()));
+    const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), message);
+    // The label's own lines, laid out as it lays them out.
+    QTextLayout layout(message, label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(label->contentsRect().width());
+      lines << message.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    for (const QString& line : lines) {
+      QVERIFY2(line.endsWith(u' ') || line.endsWith(u'/') || line.endsWith(u'-') ||
+                   message.endsWith(line),
+               qPrintable(lines.join(u'|')));
+    }
+    QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
   }
 
   // A message naming a field's whole text, of every kind a user may paste:

@@ -10,7 +10,8 @@ namespace {
 
 // A message within these bounds fits the label of a message box on any
 // screen; a longer one, or one with a long unbroken run that the label
-// cannot wrap at a blank, would make the box larger than the screen.
+// cannot wrap at a blank or after a slash, would make the box
+// larger than the screen.
 constexpr qsizetype kLabelCharacters = 400;
 constexpr qsizetype kLabelLineBreaks = 8;
 constexpr qsizetype kLabelRun = 40;
@@ -21,7 +22,8 @@ bool FitsLabel(const QString& text) {
   qsizetype run = 0;
   for (QChar c : text) {
     if (c == u'\n' || c == QChar::LineSeparator) ++breaks;
-    run = c.isSpace() ? 0 : run + 1;
+    // A path wraps after its slashes, where the label breaks lines.
+    run = c.isSpace() || c == u'/' ? 0 : run + 1;
     if (run > kLabelRun) return false;
   }
   return breaks <= kLabelLineBreaks;
