@@ -118,17 +118,24 @@ def read_history(app):
     if cells.nRows != 2:
         fail(f"the table has {cells.nRows} rows, expected 2")
     rows = [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)] for r in range(2)]
-    for row, content in zip(rows, ("15.2", "7.6")):
+    for row, content in zip(rows, ("15.20", "7.60")):
         if "Eu" not in row or content not in row:
             fail(f"a row reads {row}, expected Eu and {content}")
     print(f"ok: the table Results reads {rows}")
     for row in range(2):
         cells.addRowSelection(row)
-    statistics = wait_for(lambda: descendant(history, pyatspi.ROLE_LABEL, "Statistics"),
-                          "label Statistics")
-    line = wait_for(
-        lambda: statistics.description if "n = 2" in statistics.description else None,
-        "statistics of the two rows")
+    # The figures are the text of a read-only field, as a screen reader
+    # reads any text, not only a description beside a name.
+    statistics = wait_for(lambda: descendant(history, pyatspi.ROLE_TEXT, "Statistics"),
+                          "text Statistics")
+    line = wait_for(lambda: text_of(statistics) if "n = 2" in text_of(statistics) else None,
+                    "statistics of the two rows")
+    # Qt marks every line edit editable; a read-only one adds READ_ONLY,
+    # which screen readers announce.
+    if not statistics.getState().contains(pyatspi.STATE_READ_ONLY):
+        fail("the statistics line is not read-only")
+    if not statistics.getState().contains(pyatspi.STATE_FOCUSABLE):
+        fail("the statistics line takes no focus")
     if "mean = 11.400" not in line or "s = 5.374" not in line:
         fail(f"the statistics read {line!r}")
     print(f"ok: the statistics line reads {line!r}")

@@ -161,8 +161,8 @@ class HistoryRecorderTest : public QObject {
     program.main.Press();
     QAbstractItemModel* model = program.Table()->model();
     QCOMPARE(model->rowCount(), 3);
-    QCOMPARE(model->index(1, 5).data().toString(), QStringLiteral("15.2"));
-    QCOMPARE(model->index(2, 5).data().toString(), QStringLiteral("15.2"));
+    QCOMPARE(model->index(1, 5).data().toString(), QStringLiteral("15.20"));
+    QCOMPARE(model->index(2, 5).data().toString(), QStringLiteral("15.20"));
     QCOMPARE(program.Stored().size(), 3u);
   }
 

@@ -1,16 +1,21 @@
 // The History window on its own: the table over the kept rows, the
 // statistics line for a selection, copy, save, delete and clear, and what
 // a screen reader reads.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QLabel>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "history/history_format.h"
 #include "history_window/history_window_support.h"
@@ -35,7 +40,7 @@ struct Window {
     window.SetRows(rows);
   }
   QTableView* Table() { return window.findChild<QTableView*>("HistoryTable"); }
-  QLabel* Statistics() { return window.findChild<QLabel*>("StatisticsLine"); }
+  QLineEdit* Statistics() { return window.findChild<QLineEdit*>("StatisticsLine"); }
   QAction* Command(const char* name) { return window.findChild<QAction*>(name); }
   QString Cell(int row, int column) {
     return Table()->model()->index(row, column).data().toString();
@@ -68,27 +73,43 @@ class HistoryWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { ui_test::UseMark('.'); }
-  void cleanup() { ui_test::UseMark('.'); }
+  void initTestCase() { system_locale_ = QLocale(); }
+  void init() {
+    ui_test::UseMark('.');
+    // Each test starts with no size or widths kept by another.
+    QSettings().remove(QStringLiteral("HistoryWindow"));
+  }
+  void cleanup() {
+    ui_test::UseMark('.');
+    QLocale::setDefault(system_locale_);
+  }
 
   void TableShowsEachRowAsKept_data() {
     QTest::addColumn<char>("mark");
     QTest::addColumn<QStringList>("cells");
-    QTest::newRow("full stop")
-        << '.' << QStringList{"2024-05-01T14:03:07+02:00", "Eu", "0,49", "10", "10", "15.3"};
-    QTest::newRow("comma") << ','
-                           << QStringList{
-                                  "2024-05-01T14:03:07+02:00", "Eu", "0,49", "10", "10", "15,3"};
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("last");
+    // The date in the user's short format, at the offset it was pressed
+    // with; contents with two decimals and the mark in use.
+    QTest::newRow("full stop, English")
+        << '.' << QStringList{"5/1/24 2:03 PM", "Eu", "0,49", "10", "10", "15.30"}
+        << QLocale(QLocale::English, QLocale::UnitedStates) << "11.05";
+    QTest::newRow("comma, German")
+        << ',' << QStringList{"01.05.24 14:03", "Eu", "0,49", "10", "10", "15,30"}
+        << QLocale(QLocale::German, QLocale::Germany) << "11,05";
   }
   void TableShowsEachRowAsKept() {
     QFETCH(char, mark);
     QFETCH(QStringList, cells);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, last);
     ui_test::UseMark(mark);
+    QLocale::setDefault(locale);
     Window window(kReplicates);
     QCOMPARE(window.Table()->model()->rowCount(), 5);
     QCOMPARE(window.Table()->model()->columnCount(), 6);
     for (int column = 0; column < 6; ++column) QCOMPARE(window.Cell(1, column), cells[column]);
-    QCOMPARE(window.Cell(4, 5), mark == ',' ? QString("11,05") : QString("11.05"));
+    QCOMPARE(window.Cell(4, 5), last);
     QCOMPARE(window.window.windowTitle(), QStringLiteral("History"));
     QVERIFY(!window.window.isModal());
   }
@@ -107,7 +128,7 @@ class HistoryWindowTest : public QObject {
     window.window.AppendRow(Row("Ca", "3.5"));
     QCOMPARE(window.Table()->model()->rowCount(), 6);
     QCOMPARE(window.Cell(5, 1), QStringLiteral("Ca"));
-    QCOMPARE(window.Cell(5, 5), QStringLiteral("3.5"));
+    QCOMPARE(window.Cell(5, 5), QStringLiteral("3.50"));
   }
 
   void StatisticsLineForTheSelection_data() {
@@ -143,8 +164,7 @@ class HistoryWindowTest : public QObject {
     window.Select({0, 3});  // a selection before, replaced
     window.Select(selected);
     QCOMPARE(window.Statistics()->text(), line);
-    QCOMPARE(window.Statistics()->textFormat(), Qt::PlainText);
-    QVERIFY(window.Statistics()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(window.Statistics()->isReadOnly());
   }
 
   void SelectAllByKeyboardMixesNothing() {
@@ -175,13 +195,18 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Eu"));
     QCOMPARE(cells->selectedRowCount(), 2);
 
+    // The figures are the line's text, as a screen reader reads a field.
     QAccessibleInterface* line = QAccessible::queryAccessibleInterface(window.Statistics());
     QVERIFY(line != nullptr);
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Statistics"));
-    QCOMPARE(line->text(QAccessible::Description),
+    QVERIFY(line->state().readOnly);
+    QVERIFY(line->state().focusable);
+    QAccessibleTextInterface* text = line->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->text(0, text->characterCount()),
              "n = 2   mean = 11,000 %   s = 0,071 %   RSD = 0,64 %   95 % CI \u00B10,635 %");
     window.Select({});
-    QCOMPARE(line->text(QAccessible::Description), kHint);
+    QCOMPARE(text->text(0, text->characterCount()), kHint);
   }
 
   void CopyPutsHeaderAndSelectedRows_data() {
@@ -289,12 +314,12 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("left");  // contents left in window and file
-    const QStringList all = {"15.2", "15.3", "15.2", "10.95", "11.05"};
+    const QStringList all = {"15.20", "15.30", "15.20", "10.95", "11.05"};
     QTest::newRow("Delete, No") << "Delete" << false
                                 << "Delete the 2 selected rows from the history?" << all;
     QTest::newRow("Delete, Yes") << "Delete" << true
                                  << "Delete the 2 selected rows from the history?"
-                                 << QStringList{"15.2", "15.2", "11.05"};
+                                 << QStringList{"15.20", "15.20", "11.05"};
     QTest::newRow("Clear, No") << "Clear" << false << "Delete all 5 rows of the history?" << all;
     QTest::newRow("Clear, Yes") << "Clear" << true << "Delete all 5 rows of the history?"
                                 << QStringList{};
@@ -319,8 +344,9 @@ class HistoryWindowTest : public QObject {
     }
     QCOMPARE(shown, left);
     QStringList stored;
-    for (const HistoryRow& row : window.Stored())
-      stored << QString::fromStdString(history::ContentText(row.content, '.'));
+    for (const HistoryRow& row : window.Stored()) {
+      stored << QString::asprintf("%.2f", static_cast<double>(row.content.magnitude) / 100);
+    }
     QCOMPARE(stored, left);
   }
 
@@ -364,6 +390,207 @@ class HistoryWindowTest : public QObject {
     window.Select({0});
     QVERIFY(window.Command("Delete")->isEnabled());
   }
+
+  // Copy with replicate rows selected brings their statistics, a line apart
+  // after the rows; rows with no statistics come alone.
+  void CopyAddsTheStatisticsOfReplicates() {
+    ui_test::UseMark(',');
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    window.Table()->setFocus();
+    window.Select({3, 4});
+    QTest::keyClick(window.Table(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             kHeader +
+                 "2024-05-01T14:03:07+02:00\tSr\t0.5\t10\t10\t10,95\n"
+                 "2024-05-01T14:03:07+02:00\tSr\t0.5\t10\t10\t11,05\n"
+                 "\n"
+                 "n = 2   mean = 11,000 %   s = 0,071 %   RSD = 0,64 %   95 % CI \u00B10,635 %\n");
+  }
+
+  // Tab and Shift+Tab leave the table; Ctrl+Tab and F6 move on as well.
+  // The statistics line and each button take the focus in turn.
+  void KeysMoveTheFocusOutOfTheTable_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("to");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Tab from the table")
+        << "HistoryTable" << int(Qt::Key_Tab) << none << "StatisticsLine";
+    QTest::newRow("Shift+Tab from the table")
+        << "HistoryTable" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "HistoryFilter";
+    QTest::newRow("Ctrl+Tab from the table")
+        << "HistoryTable" << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "StatisticsLine";
+    QTest::newRow("F6 from the table")
+        << "HistoryTable" << int(Qt::Key_F6) << none << "StatisticsLine";
+    QTest::newRow("Shift+F6 from the statistics")
+        << "StatisticsLine" << int(Qt::Key_F6) << int(Qt::ShiftModifier) << "HistoryTable";
+    QTest::newRow("Tab from the statistics")
+        << "StatisticsLine" << int(Qt::Key_Tab) << none << "CopyButton";
+    QTest::newRow("Tab from Copy") << "CopyButton" << int(Qt::Key_Tab) << none << "SaveAsButton";
+    QTest::newRow("Tab from Save As")
+        << "SaveAsButton" << int(Qt::Key_Tab) << none << "DeleteButton";
+    QTest::newRow("Tab from Delete") << "DeleteButton" << int(Qt::Key_Tab) << none << "ClearButton";
+    QTest::newRow("Tab from the filter")
+        << "HistoryFilter" << int(Qt::Key_Tab) << none << "HistoryTable";
+  }
+  void KeysMoveTheFocusOutOfTheTable() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    window.Select({0, 1});  // every command enabled
+    auto* start = window.window.findChild<QWidget*>(from);
+    QVERIFY(start != nullptr);
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QTest::keyClick(start, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+  }
+
+  // The statistics line selects and copies its own text by keyboard.
+  void StatisticsLineCopiesItsFigures() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    window.Select({0, 1, 2});
+    QGuiApplication::clipboard()->setText("before");
+    window.Statistics()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.Statistics(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.Statistics(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI \u00B10.143 %");
+  }
+
+  // Every button shows a mnemonic letter of its own (the real window test
+  // presses them); Save As has Ctrl+Shift+S on every desktop.
+  void ButtonsHaveMnemonicsOfTheirOwn() {
+    Window window(kReplicates);
+    QStringList letters;
+    for (const char* name : {"CopyButton", "SaveAsButton", "DeleteButton", "ClearButton"}) {
+      const auto* button = window.window.findChild<QAbstractButton*>(name);
+      QVERIFY(button != nullptr);
+      const QString text = button->text();
+      const qsizetype amp = text.indexOf(u'&');
+      QVERIFY2(amp >= 0 && amp + 1 < text.size() && text[amp + 1].isLetter(), qPrintable(text));
+      letters << text.mid(amp + 1, 1).toLower();
+    }
+    letters.removeDuplicates();
+    QCOMPARE(letters.size(), 4);
+    QVERIFY(window.Command("SaveAs")->shortcuts().contains(
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+  }
+
+  // A 32,767-character text keeps its column within bounds and the others
+  // in view; the cell shows it cut short and its tooltip the whole text.
+  void LongTextIsElidedWithItsWholeTextInTheTooltip() {
+    const std::string longest(32767, 'W');
+    Window window({Row("Eu", "15.2"), Row(longest, "15.3")});
+    QVERIFY(window.Show());
+    QTableView* table = window.Table();
+    QHeaderView* columns = table->horizontalHeader();
+    QVERIFY2(columns->sectionSize(1) < 400, qPrintable(QString::number(columns->sectionSize(1))));
+    const int right = columns->sectionViewportPosition(5) + columns->sectionSize(5);
+    QVERIFY2(right <= table->viewport()->width(), qPrintable(QString::number(right)));
+
+    const auto tooltip_at = [table](int row, int column) {
+      QToolTip::hideText();
+      if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("stuck");
+      const QRect cell = table->visualRect(table->model()->index(row, column));
+      QHelpEvent event(QEvent::ToolTip, cell.center(),
+                       table->viewport()->mapToGlobal(cell.center()));
+      QCoreApplication::sendEvent(table->viewport(), &event);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tooltip_at(1, 1).remove(u'\n'), QString::fromStdString(longest));
+    QCOMPARE(tooltip_at(0, 1), QString());  // "Eu" shows whole
+    QToolTip::hideText();
+  }
+
+  // A click on a header sorts by that column: dates as instants whatever
+  // their offsets, contents as numbers; a third click returns to the order
+  // pressed.
+  void HeaderClickSortsTheColumn_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("elements");  // in the order shown
+    QTest::newRow("date, ascending") << 0 << 1 << QStringList{"Ca", "Sr", "Ni", "Eu"};
+    QTest::newRow("date, descending") << 0 << 2 << QStringList{"Eu", "Ni", "Sr", "Ca"};
+    QTest::newRow("date, as pressed again") << 0 << 3 << QStringList{"Ca", "Eu", "Ni", "Sr"};
+    QTest::newRow("content, ascending") << 5 << 1 << QStringList{"Eu", "Ca", "Sr", "Ni"};
+    QTest::newRow("element, ascending") << 1 << 1 << QStringList{"Ca", "Eu", "Ni", "Sr"};
+  }
+  void HeaderClickSortsTheColumn() {
+    QFETCH(int, column);
+    QFETCH(int, clicks);
+    QFETCH(QStringList, elements);
+    // 12:03, 13:00, 12:30 and 12:10 in UTC; contents 5, 4.99, 100 and 10.95.
+    const Rows rows = {{"2024-05-01T14:03:07+02:00", "Ca", "0.5", "10", "10", {false, 500}},
+                       {"2024-05-01T13:00:00+00:00", "Eu", "0.5", "10", "10", {false, 499}},
+                       {"2024-05-01T12:30:00+00:00", "Ni", "0.5", "10", "10", {false, 10000}},
+                       {"2024-05-01T07:10:00-05:00", "Sr", "0.5", "10", "10", {false, 1095}}};
+    Window window(rows);
+    QVERIFY(window.Show());
+    QHeaderView* header = window.Table()->horizontalHeader();
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    for (int click = 0; click < clicks; ++click) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    }
+    QStringList shown;
+    for (int row = 0; row < 4; ++row) shown << window.Cell(row, 1);
+    QCOMPARE(shown, elements);
+  }
+
+  // Sorted by content, the replicates selected from the shown order give
+  // the statistics of exactly those rows.
+  void StatisticsFollowTheRowsShownSorted() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    window.Table()->sortByColumn(5, Qt::DescendingOrder);
+    // 15.3, 15.2, 15.2, 11.05, 10.95: the top two rows are Eu 15.3 and 15.2.
+    window.Select({0, 1});
+    QCOMPARE(window.Statistics()->text(),
+             "n = 2   mean = 15.250 %   s = 0.071 %   RSD = 0.46 %   95 % CI \u00B10.635 %");
+  }
+
+  // The filter keeps the rows whose element holds its text, case ignored;
+  // Ctrl+A then selects only those, for their statistics.
+  void FilterKeepsRowsOfAnElement() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    QTest::keyClick(&window.window, Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("HistoryFilter"));
+    QTest::keyClicks(QApplication::focusWidget(), "sR");
+    QCOMPARE(window.Table()->model()->rowCount(), 2);
+    QCOMPARE(window.Cell(0, 5), QStringLiteral("10.95"));
+    window.Table()->setFocus();
+    QTest::keyClick(window.Table(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(window.Statistics()->text(),
+             "n = 2   mean = 11.000 %   s = 0.071 %   RSD = 0.64 %   95 % CI \u00B10.635 %");
+    window.window.findChild<QLineEdit*>("HistoryFilter")->clear();
+    QCOMPARE(window.Table()->model()->rowCount(), 5);
+  }
+
+  // The window's size and the columns' widths come back in the next window.
+  void SizeAndColumnWidthsAreKept() {
+    {
+      Window first(kReplicates);
+      QVERIFY(first.Show());
+      first.window.resize(811, 533);
+      first.Table()->horizontalHeader()->resizeSection(1, 147);
+      QTRY_COMPARE(first.window.size(), QSize(811, 533));
+    }
+    Window second(kReplicates);
+    QCOMPARE(second.window.size(), QSize(811, 533));
+    QCOMPARE(second.Table()->horizontalHeader()->sectionSize(1), 147);
+  }
+
+ private:
+  QLocale system_locale_;
 };
 
 TITRATION_UI_TEST_MAIN(HistoryWindowTest)

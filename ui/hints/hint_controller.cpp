@@ -1,5 +1,6 @@
 #include "ui/hints/hint_controller.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -40,6 +41,13 @@ bool Cancels(const QEvent* event) {
   }
 }
 
+// The cells of an item view have tooltips of their own, from the view's
+// delegate, that no hint stands for: they keep Qt's tooltip.
+bool IsItemViewport(const QObject* object) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(object->parent());
+  return view != nullptr && view->viewport() == object;
+}
+
 }  // namespace
 
 HintController::HintController(QObject* parent)
@@ -55,7 +63,7 @@ HintController::~HintController() = default;
 bool HintController::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ToolTip:
-      return true;
+      return !IsItemViewport(watched);
     case QEvent::Enter:
       if (HasHint(watched)) {
         auto* widget = static_cast<QWidget*>(watched);

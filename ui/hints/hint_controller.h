@@ -16,7 +16,8 @@ class HintWindow;
 // Shows the hint of a control with a tooltip text after the pause and hides
 // it after the hide pause, both taken from the application's style. Watches
 // the whole application for the events that cancel a hint; Qt's own
-// tooltips are suppressed so that these rules alone apply.
+// tooltips are suppressed so that these rules alone apply, except those of
+// item views' cells, which no hint stands for.
 class HintController : public QObject {
   Q_OBJECT
 

@@ -3,15 +3,11 @@
 #include "core/decimal_mark.h"
 #include "history/column_headers.h"
 #include "history/content_text.h"
+#include "ui/history/history_columns.h"
 
 namespace ui {
 
-namespace {
-
-enum Column { kTime, kElement, kMass, kEdta, kVx, kContent, kColumns };
 static_assert(kColumns == history::kColumnHeaders.size());
-
-}  // namespace
 
 void HistoryModel::SetRows(std::vector<history::HistoryRow> rows) {
   beginResetModel();
@@ -40,8 +36,14 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     // Contents line up by their digits, as numbers do in a spreadsheet.
     return index.column() == kContent ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   }
-  if (role != Qt::DisplayRole) return {};
   const history::HistoryRow& row = rows_[static_cast<std::size_t>(index.row())];
+  if (role == kValueRole) {
+    if (index.column() == kTime) return QString::fromStdString(row.time);
+    if (index.column() != kContent) return {};
+    const auto hundredths = static_cast<qlonglong>(row.content.magnitude);
+    return row.content.negative ? -hundredths : hundredths;
+  }
+  if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case kTime:
       return QString::fromStdString(row.time);

@@ -18,6 +18,11 @@ class HistoryModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
+  // The value behind a cell, for sorting and showing it: the ISO text of a
+  // date and time, and the signed hundredths of a content (below 10^17 in
+  // magnitude, so a qlonglong holds them).
+  static constexpr int kValueRole = Qt::UserRole;
+
   void SetRows(std::vector<history::HistoryRow> rows);
   void AppendRow(history::HistoryRow row);
   const std::vector<history::HistoryRow>& Rows() const { return rows_; }

@@ -69,6 +69,9 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
 
 void HistoryRecorder::Open() {
   if (window_ && window_->isVisible()) {
+    // A minimized window is still visible to Qt: bring it back as it was,
+    // maximized or not.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->raise();
     window_->activateWindow();
     return;

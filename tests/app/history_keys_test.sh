@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The History window driven by keys, as a keyboard user drives it, in the
+# built program under a real X server with a window manager (openbox):
+# Tab and F6 leave the table for the statistics line, which selects and
+# copies its figures; Copy brings the statistics with the rows; each
+# button's Alt key and Ctrl+Shift+S run the commands; Alt+H in the main
+# window brings the minimized History window back. Skipped (exit code 77)
+# where Xvfb, openbox, xdotool, xclip, xprop or xwininfo is missing.
+# Usage: history_keys_test.sh PATH_TO_TITRATION
+set -u
+program=$1
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb/xvfb.sh"
+# shellcheck source=/dev/null
+source "$(dirname "${BASH_SOURCE[0]}")/window_driver.sh"
+
+for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d)
+wm_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill -9 "$app_pid" 2>/dev/null
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
+  stop_xvfb
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb -dpi 96 -noreset || fail "Xvfb did not start"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
+
+HOME=$work openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW || fail "openbox did not come up"
+
+# Three replicates of Eu, kept by earlier presses.
+history=$XDG_DATA_HOME/$(basename "$program")/history.csv
+mkdir -p "$(dirname "$history")"
+printf 'titration-history 1\r\n%s\r\n%s\r\n%s\r\n' \
+  2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15.2 \
+  2024-05-01T14:05:11+02:00,Eu,0.5,10.1,10,15.3 \
+  2024-05-01T14:07:40+02:00,Eu,0.5,10,10,15.2 >"$history"
+statistics='n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI ±0.143 %'
+
+# The first visible window with exactly this name, waited for.
+find_window() {
+  local found=""
+  for _ in $(seq 50); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [[ -n $found ]] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
+# What keys copy: the clipboard emptied, the keys sent, the clipboard read.
+copied_by() {
+  printf none | xclip -selection clipboard -i >/dev/null 2>&1
+  xdotool key --delay 80 "$@"
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null
+}
+
+start
+xdotool key alt+h
+history_window=$(find_window History)
+[[ -n $history_window ]] || fail "Alt+H did not open a window named History"
+xdotool windowactivate --sync "$history_window" 2>/dev/null
+sleep 0.3
+
+# The table has the focus: Ctrl+A selects the three rows, Copy brings them
+# and, a line apart, their statistics.
+copied=$(copied_by ctrl+a ctrl+c)
+[[ $(grep -c $'\tEu\t0.5\t' <<<"$copied") -eq 3 ]] || fail "Ctrl+C in the table copied:"$'\n'"$copied"
+[[ $(tail -1 <<<"$copied") == "$statistics" ]] ||
+  fail "the copied rows end '$(tail -1 <<<"$copied")', not in the statistics"
+echo "ok: Copy brings the three rows and their statistics"
+
+# Tab, F6 and Ctrl+Tab leave the table for the statistics line, which then
+# copies its own figures; Shift+Tab goes back to the table.
+for keys in Tab F6 ctrl+Tab; do
+  copied=$(copied_by "$keys" ctrl+a ctrl+c)
+  [[ $copied == "$statistics" ]] || fail "$keys, Ctrl+A and Ctrl+C copied:"$'\n'"$copied"
+  xdotool key --delay 80 shift+Tab
+done
+echo "ok: Tab, F6 and Ctrl+Tab move to the statistics line, which copies its figures"
+copied=$(copied_by ctrl+c)
+[[ $(grep -c $'\tEu\t' <<<"$copied") -eq 3 ]] || fail "after Shift+Tab, Ctrl+C copied:"$'\n'"$copied"
+echo "ok: Shift+Tab goes back to the table"
+
+# Each button's Alt key runs it. Alt+C copies like Ctrl+C; Alt+D and Alt+L
+# ask whether to delete and clear, and Escape answers No; Alt+S and
+# Ctrl+Shift+S open the Save As dialog, and Escape closes it.
+copied=$(copied_by alt+c)
+[[ $(grep -c $'\tEu\t' <<<"$copied") -eq 3 ]] || fail "Alt+C copied:"$'\n'"$copied"
+for keys in alt+d alt+l alt+s ctrl+shift+s; do
+  xdotool windowactivate --sync "$history_window" 2>/dev/null
+  sleep 0.3
+  xdotool key "$keys"
+  case $keys in
+    alt+[dl]) shown=$(find_window "$(basename "$program")") ;;
+    *) shown=$(find_window "Save As") ;;
+  esac
+  [[ -n $shown ]] || fail "$keys showed neither the question nor the Save As dialog"
+  xdotool key Escape
+  for _ in $(seq 50); do
+    xwininfo -id "$shown" 2>/dev/null | grep -q IsViewable || break
+    sleep 0.1
+  done
+  [[ $(grep -c ',Eu,' "$history") -eq 3 ]] || fail "Escape after $keys changed the history"
+done
+echo "ok: Alt+C, Alt+D, Alt+L, Alt+S and Ctrl+Shift+S run their commands"
+
+# Minimized, the History window comes back on Alt+H in the main window.
+xdotool windowminimize --sync "$history_window"
+for _ in $(seq 50); do
+  xprop -id "$history_window" WM_STATE | grep -q 'window state: Iconic' && break
+  sleep 0.1
+done
+xprop -id "$history_window" WM_STATE | grep -q 'window state: Iconic' ||
+  fail "the History window did not minimize"
+xdotool windowactivate --sync "$window" 2>/dev/null
+sleep 0.3
+xdotool key alt+h
+for _ in $(seq 50); do
+  xprop -id "$history_window" WM_STATE | grep -q 'window state: Normal' && break
+  sleep 0.1
+done
+xprop -id "$history_window" WM_STATE | grep -q 'window state: Normal' ||
+  fail "Alt+H left the History window minimized"
+[[ $(xdotool getactivewindow) == "$history_window" ]] ||
+  fail "the History window came back without the focus"
+echo "ok: Alt+H brings the minimized History window back, active"
+
+xdotool windowactivate --sync "$window" 2>/dev/null
+sleep 0.3
+xdotool key alt+e
+expect_exit "Alt+E (Exit) with the History window open"
+echo "all History key checks passed"

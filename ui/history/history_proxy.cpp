@@ -1,0 +1,97 @@
+#include "ui/history/history_proxy.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <limits>
+
+#include "core/decimal_mark.h"
+#include "history/fixed_decimal.h"
+#include "ui/history/history_columns.h"
+#include "ui/history/history_model.h"
+
+namespace ui {
+
+namespace {
+
+constexpr qint64 kUnread = std::numeric_limits<qint64>::max();
+
+QDateTime InstantOf(const QModelIndex& source) {
+  return QDateTime::fromString(source.data(HistoryModel::kValueRole).toString(), Qt::ISODate);
+}
+
+QString TwoDecimals(qlonglong hundredths) {
+  const history::FixedDecimal value{
+      hundredths < 0, history::BigUnsigned(static_cast<std::uint64_t>(qAbs(hundredths))), 2};
+  return QString::fromStdString(history::FormatFixed(value, core::DecimalMark()));
+}
+
+}  // namespace
+
+HistoryProxy::HistoryProxy(QObject* parent) : QSortFilterProxyModel(parent) {
+  setFilterCaseSensitivity(Qt::CaseInsensitive);
+  setSortLocaleAware(true);
+}
+
+void HistoryProxy::setSourceModel(QAbstractItemModel* source) {
+  QSortFilterProxyModel::setSourceModel(source);
+  // Appended rows keep the rows before them where they are; anything else
+  // renumbers them.
+  const auto forget = [this] { time_keys_.clear(); };
+  connect(source, &QAbstractItemModel::modelReset, this, forget);
+  connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
+  connect(source, &QAbstractItemModel::layoutChanged, this, forget);
+}
+
+QVariant HistoryProxy::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) {
+    return QSortFilterProxyModel::data(index, role);
+  }
+  const QModelIndex source = mapToSource(index);
+  switch (index.column()) {
+    case kTime: {
+      const QDateTime instant = InstantOf(source);
+      // Shown at the offset it was pressed with: the clock the user saw.
+      return instant.isValid() ? QLocale().toString(instant, QLocale::ShortFormat)
+                               : source.data(HistoryModel::kValueRole);
+    }
+    case kContent:
+      return TwoDecimals(source.data(HistoryModel::kValueRole).toLongLong());
+    default:
+      return source.data(role);
+  }
+}
+
+bool HistoryProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  switch (left.column()) {
+    case kTime:
+      return TimeKey(left) < TimeKey(right);
+    case kContent:
+      return left.data(HistoryModel::kValueRole).toLongLong() <
+             right.data(HistoryModel::kValueRole).toLongLong();
+    default:
+      return QSortFilterProxyModel::lessThan(left, right);
+  }
+}
+
+qint64 HistoryProxy::TimeKey(const QModelIndex& source) const {
+  const auto row = static_cast<std::size_t>(source.row());
+  if (row >= time_keys_.size()) time_keys_.resize(row + 1, kUnread);
+  qint64& key = time_keys_[row];
+  if (key == kUnread) {
+    const QDateTime instant = InstantOf(source);
+    key = instant.isValid() ? instant.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+  }
+  return key;
+}
+
+bool HistoryProxy::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
+  const QRegularExpression& filter = filterRegularExpression();
+  if (filter.pattern().isEmpty()) return true;
+  for (const HistoryColumn column : kFilteredColumns) {
+    const QModelIndex cell = sourceModel()->index(source_row, column, source_parent);
+    if (filter.match(cell.data().toString()).hasMatch()) return true;
+  }
+  return false;
+}
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+#include <vector>
+
+namespace ui {
+
+// The History table as the window shows it, over the kept rows: dates in
+// the user's short date and time format, contents with two decimals and
+// the decimal mark in use, rows sorted by a clicked column (dates as
+// instants, contents as numbers, texts as the locale orders them) and
+// filtered by a text in the element (case ignored). Without a sort column
+// the rows stay in the order pressed.
+class HistoryProxy : public QSortFilterProxyModel {
+  Q_OBJECT
+
+ public:
+  explicit HistoryProxy(QObject* parent = nullptr);
+
+  void setSourceModel(QAbstractItemModel* source) override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+  bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+
+ private:
+  qint64 TimeKey(const QModelIndex& source) const;
+
+  // The instants of the source rows, read once each while sorting: an ISO
+  // text is read in microseconds, and a sort compares each row many times.
+  mutable std::vector<qint64> time_keys_;
+};
+
+}  // namespace ui
