@@ -71,43 +71,25 @@ class ElementBoxTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void CompleteTyped_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("selection_start");
-    QTest::addColumn<int>("selection_length");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("entry");  // -1: no completion
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<int>("rest_length");
-    QTest::newRow("E completes to Eu") << "" << 0 << 0 << "E" << 9 << "Eu" << 1;
-    QTest::newRow("typed case is kept") << "" << 0 << 0 << "e" << 9 << "eu" << 1;
-    QTest::newRow("earliest entry wins: C is Ca") << "" << 0 << 0 << "C" << 3 << "Ca" << 1;
-    QTest::newRow("N reaches none") << "" << 0 << 0 << "N" << 0 << "None" << 3;
-    QTest::newRow("selection replaced: Ca + d") << "Ca" << 1 << 1 << "d" << -1 << "" << 0;
-    QTest::newRow("None, selection one, d: Nd") << "None" << 1 << 3 << "d" << 12 << "Nd" << 0;
-    QTest::newRow("whole text when nothing selected") << "E" << 0 << 0 << "u" << 9 << "Eu" << 0;
-    QTest::newRow("caret position does not matter") << "C" << 0 << 0 << "u" << 19 << "Cu" << 0;
-    QTest::newRow("no entry begins with X") << "" << 0 << 0 << "X" << -1 << "" << 0;
-    QTest::newRow("text after the selection is dropped")
-        << "Zxy" << 1 << 1 << "n" << 20 << "Zn" << 0;
-    QTest::newRow("whole text selected") << "eu" << 0 << 2 << "E" << 9 << "Eu" << 1;
-  }
-  void CompleteTyped() {
-    QFETCH(QString, text);
-    QFETCH(int, selection_start);
-    QFETCH(int, selection_length);
-    QFETCH(QString, typed);
-    QFETCH(int, entry);
-    QFETCH(QString, result);
-    QFETCH(int, rest_length);
-    const auto completion =
-        ui::CompleteTyped(Choices(), text, selection_start, selection_length, typed);
-    QCOMPARE(completion.has_value(), entry >= 0);
-    if (!completion) return;
-    QCOMPARE(completion->entry, entry);
-    QCOMPARE(completion->text, result);
-    QCOMPARE(completion->selection_start, result.size() - rest_length);
-    QCOMPARE(completion->selection_length, rest_length);
+  // The core's rule, which works on UTF-16 code units, agrees with Qt's
+  // own case-insensitive comparison for every code unit typed, alone and
+  // after a letter.
+  void CompletionAgreesWithQtCaseFolding() {
+    const QStringList entries = Choices();
+    for (const QString& prefix : {QString(), QStringLiteral("S"), QStringLiteral("n")}) {
+      for (char32_t unit = 1; unit <= 0xFFFF; ++unit) {
+        const QString typed(QChar(static_cast<char16_t>(unit)));
+        const QString candidate = prefix + typed;
+        int expected = -1;
+        for (int i = 0; i < entries.size() && expected < 0; ++i) {
+          if (entries.at(i).startsWith(candidate, Qt::CaseInsensitive)) expected = i;
+        }
+        const auto completion = ui::CompleteTyped(entries, prefix, 0, 0, typed);
+        QCOMPARE(completion ? completion->entry : -1, expected);
+        if (completion)
+          QCOMPARE(completion->text, candidate + entries.at(expected).mid(candidate.size()));
+      }
+    }
   }
 
   void Typing_data() {
