@@ -14,8 +14,13 @@ const QNativeInterface::QX11Application* QtX11() {
                             : nullptr;
 }
 
-// Qt opens the display through Xlib where it has it, on the screen the
-// display name gives; without Xlib it connects to $DISPLAY's screen.
+// Qt opens the display through Xlib where it has it: the name it used, and
+// the screen that name gives. Without Xlib it connects to $DISPLAY.
+const char* QtDisplayName() {
+  const auto* x11 = QtX11();
+  return x11 != nullptr && x11->display() != nullptr ? XDisplayString(x11->display()) : nullptr;
+}
+
 int QtDefaultScreen() {
   const auto* x11 = QtX11();
   if (x11 != nullptr && x11->display() != nullptr) return DefaultScreen(x11->display());
@@ -32,6 +37,18 @@ int QtDefaultScreen() {
 xcb_connection_t* QtConnection() {
   const auto* x11 = QtX11();
   return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+ConnectionPtr ConnectToQtDisplay() {
+  if (QtConnection() == nullptr) return nullptr;
+  ConnectionPtr connection(xcb_connect(QtDisplayName(), nullptr));
+  if (xcb_connection_has_error(connection.get()) != 0) return nullptr;
+  return connection;
+}
+
+void Sync(xcb_connection_t* connection) {
+  const ReplyPtr<xcb_get_input_focus_reply_t> reply(
+      xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name, bool only_if_exists) {

@@ -2,7 +2,7 @@
 
 // The X11 parts of the platform layer share these: replies that free
 // themselves, atoms, properties and root windows, on Qt's connection to the
-// X server. X11 builds only.
+// X server or on one of their own to the same display. X11 builds only.
 
 #include <xcb/xcb.h>
 
@@ -20,9 +20,23 @@ struct FreeReply {
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
+struct Disconnect {
+  void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using ConnectionPtr = std::unique_ptr<xcb_connection_t, Disconnect>;
+
 // Qt's connection to the X server; none on other platforms, offscreen
 // among them.
 xcb_connection_t* QtConnection();
+
+// A connection of the caller's own to the display Qt draws on, for events
+// that Qt's event reader would otherwise take; none where there is no Qt
+// connection or the server refuses.
+ConnectionPtr ConnectToQtDisplay();
+
+// Has the server carry out every request sent on `connection` so far, so
+// that requests on another connection see their effects.
+void Sync(xcb_connection_t* connection);
 
 // The atom named `name`; XCB_ATOM_NONE if the request fails or, with
 // `only_if_exists`, if the server has no atom by that name.
