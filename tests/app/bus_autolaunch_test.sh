@@ -2,8 +2,9 @@
 # The real program, under Xvfb and offscreen, with no session bus in its
 # environment: it does not autolaunch one, yet reaches an accessibility bus
 # that the root window names. A stand-in dbus-launch on PATH records any
-# autolaunch.
-# Usage: bus_autolaunch_test.sh PATH_TO_TITRATION
+# autolaunch. It runs the start-up benchmark's build of the program, which
+# ends with exit code 0 once its window is painted.
+# Usage: bus_autolaunch_test.sh PATH_TO_TITRATION_FIRST_PAINT
 set -u
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
@@ -36,7 +37,7 @@ chmod +x "$work/bin/dbus-launch"
 run() {
   env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR -u AT_SPI_BUS_ADDRESS \
     -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY PATH="$work/bin:$PATH" \
-    TITRATION_EXIT_AFTER_FIRST_PAINT=1 LC_ALL=C.UTF-8 "$@" "$program" 2>/dev/null
+    LC_ALL=C.UTF-8 "$@" "$program" 2>/dev/null
   local code=$?
   [[ $code -eq 0 ]] || fail "exit code $code with $*"
 }
