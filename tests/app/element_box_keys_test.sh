@@ -18,18 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../xvfb/xvfb.sh"
 # shellcheck source=/dev/null
 source "$(dirname "${BASH_SOURCE[0]}")/window_driver.sh"
 
-work=$(mktemp -d)
-# Its presses are kept in a history of the test's own, never the user's.
-export HOME=$work/home XDG_DATA_HOME=$work/data
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb -dpi 96 -noreset || fail "Xvfb did not start"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_session -dpi 96 -noreset
 
 # The focused control's whole text, copied to the clipboard.
 copied() {

@@ -474,6 +474,24 @@ class ElementBoxTest : public QObject {
     QCOMPARE(seen, notified);
   }
 
+  // The pointer marks the entry it goes over, and Enter takes that one.
+  void EnterTakesTheEntryUnderThePointer() {
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
+    QStringList seen;
+    connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
+    Press(&box, "C");
+    QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box.view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(4, 0)).center());
+    QTRY_COMPARE(list->currentIndex().row(), 4);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(box.Text(), QStringLiteral("Sr"));
+    QCOMPARE(seen, (QStringList{"Ca", "Sr"}));
+  }
+
   // An assistive client edits the text through Qt's accessible interface of
   // the line edit, which sets it without textEdited: each change runs the
   // lookup once, with the new text shown; setting the same text changes

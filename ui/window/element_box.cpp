@@ -45,8 +45,8 @@ ElementBox::ElementBox(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   // The wheel changes the element only for the box that has the focus.
   setFocusPolicy(Qt::StrongFocus);
-  // A pick from the open list by a click or Enter shows the entry's text,
-  // also when the list already marked it, before it is announced.
+  // A click in the open list picks: it shows the entry's text, also when the
+  // list already marked it, before it is announced.
   connect(this, &QComboBox::activated, this, &ElementBox::Pick);
   // An entry chosen by the program, or by Qt before it announces a pick, is
   // the one the list marks.
@@ -180,9 +180,11 @@ bool ElementBox::HandleListKey(QKeyEvent* key) {
 }
 
 void ElementBox::CloseList() {
-  const int row = marked_;
+  // The row the list shows marked: the box's mark, or the entry the pointer
+  // went over since.
+  const QModelIndex marked = view()->currentIndex();
   hidePopup();
-  if (row >= 0) Pick(row);
+  if (marked.isValid()) Pick(marked.row());
 }
 
 bool ElementBox::Complete(const QString& typed) {

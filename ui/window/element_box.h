@@ -48,8 +48,8 @@ class ElementBox : public QComboBox {
   bool HandleKey(QKeyEvent* event);
   // The same with the list open, where the list has the keyboard.
   bool HandleListKey(QKeyEvent* key);
-  // Closes the open list, taking the entry it marks, if any; with none
-  // marked the typed text stays.
+  // Closes the open list, taking the entry it shows marked, if any; with
+  // none marked the typed text stays.
   void CloseList();
   bool Complete(const QString& typed);
   void EraseBackward();
