@@ -20,22 +20,11 @@ for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
-work=$(mktemp -d)
-wm_pid=""
-cleanup() {
-  [[ -n $app_pid ]] && kill -9 "$app_pid" 2>/dev/null
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb -dpi 96 -noreset || fail "Xvfb did not start"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
-
+start_session -dpi 96 -noreset
+export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
 HOME=$work openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null; end_session' EXIT
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
   sleep 0.1
