@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(TITRATION_APP_ID));
   return ui::Run(argc, argv, [](core::WorkingValues& values) -> std::unique_ptr<QWidget> {
     auto window = std::make_unique<ui::TForm1>(values);
-    auto* recorder = new ui::HistoryRecorder(ui::HistoryFilePath(), window.get());
+    auto* recorder =
+        new ui::HistoryRecorder(ui::RecordFilePath(), ui::HistoryFilePath(), window.get());
     QObject::connect(window.get(), &ui::TForm1::ContentShown, recorder,
                      &ui::HistoryRecorder::Record);
     QObject::connect(window.get(), &ui::TForm1::HistoryRequested, recorder,

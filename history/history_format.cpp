@@ -113,7 +113,7 @@ Decoded DecodeFile(std::string_view text) {
     }
     HistoryRow row{std::move(record.fields[0]), std::move(record.fields[1]),
                    std::move(record.fields[2]), std::move(record.fields[3]),
-                   std::move(record.fields[4]), *content};
+                   std::move(record.fields[4]), *content, {}};
     if (!IsValidRow(row)) {
       ++decoded.skipped;
       continue;

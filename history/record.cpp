@@ -244,6 +244,13 @@ std::optional<std::int64_t> Record::Insert(const NewResult& result) {
   return sqlite3_last_insert_rowid(db_.get());
 }
 
+bool Record::InsertAll(std::span<const NewResult> results) {
+  return InTransaction([&] {
+    return std::ranges::all_of(results,
+                               [&](const NewResult& result) { return Insert(result).has_value(); });
+  });
+}
+
 bool Record::SetLabel(std::int64_t id, std::string_view label) {
   if (!IsBoundedText(label, kMaxLabelLength)) return false;
   return InTransaction([&] {
@@ -320,6 +327,17 @@ std::int64_t Record::Count(Visibility visibility) {
                                  : Prepared("SELECT count(*) FROM results");
   const std::int64_t rows = count.Step() == SQLITE_ROW ? count.Integer(0) : 0;
   // A statement left on a row would hold its read snapshot open.
+  count.Reset();
+  return rows;
+}
+
+std::int64_t Record::CountUpTo(std::int64_t last_id, Visibility visibility) {
+  sqlite::Statement& count =
+      visibility == Visibility::kLive
+          ? Prepared("SELECT count(*) FROM results WHERE id <= ?1 AND deleted_at IS NULL")
+          : Prepared("SELECT count(*) FROM results WHERE id <= ?1");
+  count.Bind(1, last_id);
+  const std::int64_t rows = count.Step() == SQLITE_ROW ? count.Integer(0) : 0;
   count.Reset();
   return rows;
 }

@@ -100,6 +100,9 @@ class Record {
   // Commits one press; its id, or nothing when it could not be written (a
   // text over its bound, a full disk, a lock never released).
   std::optional<std::int64_t> Insert(const NewResult& result);
+  // Many rows in one transaction, all or none (a bulk load; a press is one
+  // row and commits at once).
+  bool InsertAll(std::span<const NewResult> results);
 
   // Each change is one transaction with its audit entries; false when it
   // could not be written. Rows already in the asked state are left alone.
@@ -111,6 +114,8 @@ class Record {
   bool Restore(std::span<const std::int64_t> ids);
 
   std::int64_t Count(Visibility visibility);
+  // The rows up to and including `last_id`.
+  std::int64_t CountUpTo(std::int64_t last_id, Visibility visibility);
   // Up to `limit` rows in the order pressed: the first ones after the row
   // `after_id` (0 for the very first), the last ones before `before_id`, or
   // those `offset` rows in from the start or from the end. The window reads

@@ -9,9 +9,9 @@
 namespace history::format {
 namespace {
 
-const HistoryRow kEu{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", {false, 1520}};
+const HistoryRow kEu{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", {false, 1520}, ""};
 const HistoryRow kOdd{
-    "2024-05-01T14:04:00+02:00", "Sr \"x\"", "a\r\nb", "", "Vэдта", {false, 1500}};
+    "2024-05-01T14:04:00+02:00", "Sr \"x\"", "a\r\nb", "", "Vэдта", {false, 1500}, ""};
 
 TEST(HistoryFormatTest, WritesTheDocumentedText) {
   EXPECT_EQ(EncodeFile({kEu}),

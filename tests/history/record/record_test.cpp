@@ -166,6 +166,21 @@ TEST_F(RecordTest, ClearMarksOnlyTheRowsShownAndRestoresOneByOne) {
             (std::vector<std::int64_t>{shown_last, later}));
 }
 
+TEST_F(RecordTest, InsertAllKeepsAllOrNone) {
+  auto record = OpenRecord();
+  ASSERT_TRUE(record);
+  NewResult too_long = Result(3);
+  too_long.element = std::string(kMaxTextLength + 1, 'x');
+  const NewResult refused[] = {Result(1), too_long};
+  EXPECT_FALSE(record->InsertAll(refused));
+  EXPECT_EQ(record->Count(Visibility::kWithDeleted), 0);
+  const NewResult kept[] = {Result(1), Result(2)};
+  EXPECT_TRUE(record->InsertAll(kept));
+  EXPECT_EQ(
+      record->CountUpTo(record->RowsFromEnd(0, 1, Visibility::kLive).front().id, Visibility::kLive),
+      2);
+}
+
 TEST_F(RecordTest, DataVersionTellsOfAnotherConnectionsCommit) {
   auto record = OpenRecord();
   auto other = OpenRecord();
