@@ -14,11 +14,7 @@ struct Completion {
   int selection_length;
 };
 
-// Completion of one typed character: the candidate is the text before the
-// selection (or the whole text when nothing is selected) followed by the
-// character; the earliest entry that begins with it, letters compared
-// without regard to case, completes it. The candidate keeps the case it was
-// typed in. No entry: nullopt, and the character is inserted as usual.
+// The core's completion rule (core::CompleteTyped) in the box's Qt types.
 std::optional<Completion> CompleteTyped(const QStringList& entries, const QString& text,
                                         int selection_start, int selection_length,
                                         const QString& typed);
