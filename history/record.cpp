@@ -191,10 +191,7 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
         import.status = Import::Status::kUnreadable;
         return false;
       }
-      // Windows editors start a UTF-8 file with a byte-order mark.
-      std::string_view text = *bytes;
-      if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-      format::Decoded decoded = format::DecodeFile(text);
+      format::Decoded decoded = format::DecodeFile(*bytes);
       import.status = decoded.header == format::Header::kOurs ? Import::Status::kImported
                                                               : Import::Status::kForeign;
       import.skipped = decoded.skipped;

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/element_table.h"
-#include "history/history_format.h"
+#include "history/former_history_text.h"
 #include "history/record.h"
 #include "history/sqlite_handle.h"
 #include "history/timestamp.h"
@@ -73,7 +73,7 @@ class HistoryRecorderTest : public QObject {
 
   void AltHOpensTheWindowThenRaisesIt() {
     Program program;
-    ui_test::WriteFile(program.csv, history::format::EncodeFile({Row("Eu", "15.2")}));
+    ui_test::WriteFile(program.csv, history_test::FormerFile({Row("Eu", "15.2")}));
     QVERIFY(program.main.Show());
     QCOMPARE(program.recorder.Window(), nullptr);
     QTest::keyClick(program.main.Edit(1), Qt::Key_H, Qt::AltModifier);
@@ -158,7 +158,7 @@ class HistoryRecorderTest : public QObject {
 
   void PressShowsItsRowInTheOpenWindow() {
     Program program;
-    ui_test::WriteFile(program.csv, history::format::EncodeFile({Row("Sr", "10.95")}));
+    ui_test::WriteFile(program.csv, history_test::FormerFile({Row("Sr", "10.95")}));
     QVERIFY(program.main.Show());
     program.recorder.Open();
     program.main.form.activateWindow();
@@ -179,9 +179,9 @@ class HistoryRecorderTest : public QObject {
 
   void FormerHistoryIsImportedOnceItsDamagedLinesToldOnce() {
     ui_test::ErrorBoxRecorder recorder;
-    const std::string text = "\xEF\xBB\xBF" + history::format::EncodeFile({Row("Eu", "15.2")}) +
+    const std::string text = "\xEF\xBB\xBF" + history_test::FormerFile({Row("Eu", "15.2")}) +
                              "not,a,row\r\n2024-13-01T00:00:00+00:00,Eu,1,1,1,1\r\n" +
-                             history::format::EncodeRow(Row("Sr", "10.95"));
+                             history_test::FormerRow(Row("Sr", "10.95"));
     QTemporaryDir dir;
     const std::filesystem::path folder(dir.path().toStdString());
     for (int run = 0; run < 2; ++run) {

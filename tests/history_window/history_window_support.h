@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/decimal_mark.h"
-#include "history/history_format.h"
+#include "history/content_text.h"
 #include "history/history_row.h"
 #include "history/record.h"
 
