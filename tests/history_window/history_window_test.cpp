@@ -512,6 +512,11 @@ class HistoryWindowTest : public QObject {
     // A label the other copy gives shows as well.
     QVERIFY(other->SetLabel(id, "from the other copy"));
     QTRY_COMPARE_WITH_TIMEOUT(window.Cell(5, 6), QStringLiteral("from the other copy"), 1000);
+    // And a row the other copy deletes leaves.
+    const std::int64_t first[] = {ui_test::Recorded(window.file).front().id};
+    QVERIFY(other->MarkDeleted(first));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 5, 1000);
+    QCOMPARE(window.Cell(0, 5), QStringLiteral("15.3"));
   }
 
   void CommandsNeedRows() {
