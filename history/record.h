@@ -119,7 +119,8 @@ class Record {
   // Up to `limit` rows in the order pressed: the first ones after the row
   // `after_id` (0 for the very first), the last ones before `before_id`, or
   // those `offset` rows in from the start or from the end. The window reads
-  // its pages through these, so no query walks the whole record.
+  // its pages through these: by id next to a page it has, else by offset
+  // from the nearer end, which walks the index but reads no other row.
   std::vector<RecordedResult> RowsAfter(std::int64_t after_id, std::size_t limit,
                                         Visibility visibility);
   std::vector<RecordedResult> RowsBefore(std::int64_t before_id, std::size_t limit,

@@ -43,8 +43,7 @@ HistoryRecorder::HistoryRecorder(std::filesystem::path record_file,
       record_file_(std::move(record_file)),
       former_history_(std::move(former_history)) {}
 
-// The window goes before the record it reads.
-HistoryRecorder::~HistoryRecorder() { window_.reset(); }
+HistoryRecorder::~HistoryRecorder() = default;
 
 history::Record* HistoryRecorder::Opened() {
   if (open_tried_) return record_.get();

@@ -53,6 +53,7 @@ class HistoryRecorder : public QObject {
   std::filesystem::path former_history_;
   bool open_tried_ = false;
   std::unique_ptr<history::Record> record_;
+  // Declared after the record, so that it goes first: the window reads it.
   std::unique_ptr<HistoryWindow> window_;
   bool told_[static_cast<int>(Notice::kCount)] = {};
 };
