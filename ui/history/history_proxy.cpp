@@ -6,7 +6,6 @@
 
 #include "core/decimal_mark.h"
 #include "history/fixed_decimal.h"
-#include "ui/history/history_columns.h"
 #include "ui/history/history_model.h"
 
 namespace ui {
@@ -48,13 +47,13 @@ QVariant HistoryProxy::data(const QModelIndex& index, int role) const {
   }
   const QModelIndex source = mapToSource(index);
   switch (index.column()) {
-    case kTime: {
+    case HistoryModel::kTime: {
       const QDateTime instant = InstantOf(source);
       // Shown at the offset it was pressed with: the clock the user saw.
       return instant.isValid() ? QLocale().toString(instant, QLocale::ShortFormat)
                                : source.data(HistoryModel::kValueRole);
     }
-    case kContent:
+    case HistoryModel::kContent:
       return TwoDecimals(source.data(HistoryModel::kValueRole).toLongLong());
     default:
       return source.data(role);
@@ -63,9 +62,9 @@ QVariant HistoryProxy::data(const QModelIndex& index, int role) const {
 
 bool HistoryProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
   switch (left.column()) {
-    case kTime:
+    case HistoryModel::kTime:
       return TimeKey(left) < TimeKey(right);
-    case kContent:
+    case HistoryModel::kContent:
       return left.data(HistoryModel::kValueRole).toLongLong() <
              right.data(HistoryModel::kValueRole).toLongLong();
     default:
@@ -87,7 +86,7 @@ qint64 HistoryProxy::TimeKey(const QModelIndex& source) const {
 bool HistoryProxy::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
   const QRegularExpression& filter = filterRegularExpression();
   if (filter.pattern().isEmpty()) return true;
-  for (const HistoryColumn column : kFilteredColumns) {
+  for (const int column : {HistoryModel::kElement, HistoryModel::kSample}) {
     const QModelIndex cell = sourceModel()->index(source_row, column, source_parent);
     if (filter.match(cell.data().toString()).hasMatch()) return true;
   }

@@ -2,30 +2,35 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/decimal_mark.h"
 #include "history/export_text.h"
-#include "history/history_file.h"
+#include "history/record.h"
 #include "history/replicate_statistics.h"
 #include "history/statistics_line.h"
 #include "ui/history/history_cell_delegate.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_proxy.h"
+#include "ui/history/label_delegate.h"
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -34,22 +39,28 @@ namespace {
 
 const QString kStatisticsHint =
     QStringLiteral("Select two or more rows of one element for their statistics.");
+
+// How often the record is asked whether another copy changed it.
+constexpr int kFollowMilliseconds = 500;
+
 const QString kGeometryKey = QStringLiteral("HistoryWindow/geometry");
 const QString kColumnWidthsKey = QStringLiteral("HistoryWindow/columnWidths");
 // No column sized to its contents grows past this many digits' width: one
 // long text must not push the others out of view.
 constexpr int kWidestColumnDigits = 32;
 
-// Where the statistics of the selection stand, and whether there are any.
+// What the statistics line says of the selection, and whether it gives
+// statistics.
 struct SelectionSummary {
   QString line;
   bool statistics = false;
 };
 
-SelectionSummary Summarise(const std::vector<history::HistoryRow>& rows,
-                           const std::vector<std::size_t>& selected) {
+SelectionSummary Summarise(const std::vector<history::HistoryRow>& rows) {
+  std::vector<std::size_t> all(rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   const history::ReplicateSummary summary =
-      history::SummariseReplicates(history::ReplicatesOf(rows, selected));
+      history::SummariseReplicates(history::ReplicatesOf(rows, all));
   const std::string line = history::StatisticsLine(summary, core::DecimalMark());
   return {line.empty() ? kStatisticsHint : QString::fromStdString(line),
           summary.kind == history::SummaryKind::kStatistics};
@@ -57,20 +68,25 @@ SelectionSummary Summarise(const std::vector<history::HistoryRow>& rows,
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
+HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path record_file,
+                             QWidget* parent)
     : QMainWindow(parent),
-      file_(std::move(file)),
-      model_(new HistoryModel(this)),
+      record_(record),
+      record_file_(std::move(record_file)),
+      data_version_(record.DataVersion()),
+      model_(new HistoryModel(record, this)),
       proxy_(new HistoryProxy(this)),
       filter_(new QLineEdit(this)),
       table_(new QTableView(this)),
-      statistics_(new QLineEdit(kStatisticsHint, this)) {
+      statistics_(new QLineEdit(kStatisticsHint, this)),
+      show_deleted_(new QCheckBox(QStringLiteral("Sho&w deleted"), this)),
+      follow_(new QTimer(this)) {
   setWindowTitle(QStringLiteral("History"));
   setObjectName(QStringLiteral("HistoryWindow"));
 
   filter_->setObjectName(QStringLiteral("HistoryFilter"));
   filter_->setClearButtonEnabled(true);
-  filter_->setPlaceholderText(QStringLiteral("Element"));
+  filter_->setPlaceholderText(QStringLiteral("Element or sample"));
   auto* filter_label = new QLabel(QStringLiteral("&Filter:"), this);
   filter_label->setBuddy(filter_);
 
@@ -79,13 +95,16 @@ HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
   table_->setAccessibleName(QStringLiteral("Results"));
   table_->setModel(proxy_);
   table_->setItemDelegate(new HistoryCellDelegate(table_));
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Tab leaves the table: the arrow keys move between its cells.
   table_->setTabKeyNavigation(false);
-  table_->setWordWrap(false);
   table_->setTextElideMode(Qt::ElideRight);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Only the Sample column is editable; typing on a row edits its label.
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+  table_->setItemDelegateForColumn(HistoryModel::kSample, new LabelDelegate(table_));
+  table_->setWordWrap(false);
   table_->setAlternatingRowColors(true);
   // Rows of one fixed height and no per-row sizing keep a long history
   // as quick to open and scroll as a short one.
@@ -94,6 +113,7 @@ HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setDefaultSectionSize(fontMetrics().height() + 6);
   QHeaderView* columns = table_->horizontalHeader();
+  columns->setStretchLastSection(true);
   // The order pressed until a column is clicked; a third click returns to it.
   columns->setSortIndicator(-1, Qt::AscendingOrder);
   columns->setSortIndicatorClearable(true);
@@ -121,36 +141,72 @@ HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
                  QKeySequence::keyBindings(QKeySequence::Delete), &HistoryWindow::DeleteSelection);
   clear_ =
       AddCommand(QStringLiteral("Clear"), QStringLiteral("C&lear"), {}, &HistoryWindow::ClearAll);
+  restore_ = AddCommand(QStringLiteral("Restore"), QStringLiteral("&Restore"), {},
+                        &HistoryWindow::RestoreSelection);
   table_->addActions({copy_, delete_});
+  show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
 
-  auto* filter_row = new QHBoxLayout;
-  filter_row->addWidget(filter_label);
-  filter_row->addWidget(filter_, 1);
   auto* commands = new QHBoxLayout;
-  for (QAction* action : {copy_, save_, delete_, clear_}) {
+  std::vector<QWidget*> buttons;
+  for (QAction* action : {copy_, save_, delete_, clear_, restore_}) {
     auto* button = new QToolButton(this);
+    buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
     button->setDefaultAction(action);
     commands->addWidget(button);
   }
   commands->addStretch();
+  commands->addWidget(show_deleted_);
   // A main window of its own, so that screen readers take it for a window.
   auto* surface = new QWidget(this);
   setCentralWidget(surface);
   auto* layout = new QVBoxLayout(surface);
+  auto* filter_row = new QHBoxLayout;
+  filter_row->addWidget(filter_label);
+  filter_row->addWidget(filter_, 1);
   layout->addLayout(filter_row);
   layout->addWidget(table_);
   layout->addWidget(statistics_);
   layout->addLayout(commands);
+  // Tab goes down the window: filter, table, statistics, then the buttons.
+  std::vector<QWidget*> order = {filter_, table_, statistics_};
+  order.insert(order.end(), buttons.begin(), buttons.end());
+  order.push_back(show_deleted_);
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   AddFocusKeys();
   // The window opens with the rows under the keys, the filter one Shift+Tab away.
   table_->setFocus();
 
   connect(filter_, &QLineEdit::textChanged, proxy_, &HistoryProxy::setFilterFixedString);
+  connect(columns, &QHeaderView::sectionResized, this, &HistoryWindow::KeepColumnWidths);
+
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::modelReset, this, &HistoryWindow::SelectionChanged);
-  connect(columns, &QHeaderView::sectionResized, this, &HistoryWindow::KeepColumnWidths);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &HistoryWindow::SelectionChanged);
+  connect(model_, &HistoryModel::LabelRefused, this, [this](const QString& reason) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("The sample label could not be kept: %1").arg(reason));
+  });
+  // The current cell stays in the Sample column, so that F2 and typing edit
+  // the label of the row the user is on.
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid() && current.column() != HistoryModel::kSample) {
+              table_->selectionModel()->setCurrentIndex(
+                  proxy_->index(current.row(), HistoryModel::kSample),
+                  QItemSelectionModel::NoUpdate);
+            }
+          });
+  connect(show_deleted_, &QCheckBox::toggled, this, [this](bool show) {
+    model_->SetShowDeleted(show);
+    restore_->setVisible(show);
+  });
+  restore_->setVisible(false);
+  connect(follow_, &QTimer::timeout, this, &HistoryWindow::FollowOtherCopies);
+  follow_->start(kFollowMilliseconds);
+  SizeColumns();
+  table_->scrollToBottom();
   SelectionChanged();
   if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(720, 420);
 }
@@ -183,20 +239,7 @@ void HistoryWindow::AddFocusKeys() {
   }
 }
 
-void HistoryWindow::SetRows(std::vector<history::HistoryRow> rows) {
-  model_->SetRows(std::move(rows));
-  SizeColumns();
-  table_->scrollToBottom();
-}
-
-void HistoryWindow::AppendRow(const history::HistoryRow& row) {
-  model_->AppendRow(row);
-  table_->scrollTo(proxy_->mapFromSource(model_->index(model_->rowCount() - 1, 0)));
-  SelectionChanged();
-}
-
 void HistoryWindow::SizeColumns() {
-  if (columns_sized_) return;
   // Sized from the rows in view and around them, never from every row.
   table_->resizeColumnsToContents();
   QHeaderView* columns = table_->horizontalHeader();
@@ -234,56 +277,122 @@ void HistoryWindow::moveEvent(QMoveEvent* event) {
   KeepGeometry();
 }
 
-std::vector<std::size_t> HistoryWindow::SelectedRows() const {
-  std::vector<std::size_t> numbers;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
-    numbers.push_back(static_cast<std::size_t>(proxy_->mapToSource(index).row()));
-  }
-  // In the order pressed, whatever order they were selected in.
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
+void HistoryWindow::ShowNewRows() {
+  model_->AppendNewRows();
+  const int last = model_->rowCount() - 1;
+  if (last < 0) return;
+  const QModelIndex label = proxy_->mapFromSource(model_->index(last, HistoryModel::kSample));
+  // Filtered out, it is not selected behind the user's back.
+  if (!label.isValid()) return;
+  table_->selectionModel()->setCurrentIndex(
+      label, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  table_->scrollTo(label);
 }
 
-std::vector<history::HistoryRow> HistoryWindow::RowsAt(
-    const std::vector<std::size_t>& numbers) const {
-  std::vector<history::HistoryRow> rows;
-  rows.reserve(numbers.size());
-  for (std::size_t number : numbers) rows.push_back(model_->Rows()[number]);
+void HistoryWindow::FollowOtherCopies() {
+  const std::int64_t version = record_.DataVersion();
+  if (version == data_version_) return;
+  data_version_ = version;
+  model_->Refresh();
+}
+
+std::vector<int> HistoryWindow::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+    rows.push_back(proxy_->mapToSource(index).row());
+  }
+  // In the order pressed, whatever order they were selected in.
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
+std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
+  std::vector<std::int64_t> ids;
+  for (int row : SelectedRows()) {
+    if (model_->IsDeleted(row) == deleted) ids.push_back(model_->IdAt(row));
+  }
+  return ids;
+}
+
 void HistoryWindow::SelectionChanged() {
-  const std::vector<std::size_t> selected = SelectedRows();
-  statistics_->setText(Summarise(model_->Rows(), selected).line);
+  // Deleted rows shown greyed count in no statistics.
+  std::vector<int> live;
+  bool any_deleted = false;
+  for (int row : SelectedRows()) {
+    if (model_->IsDeleted(row)) {
+      any_deleted = true;
+    } else {
+      live.push_back(row);
+    }
+  }
+  statistics_->setText(Summarise(model_->RowsAt(live)).line);
   statistics_->setCursorPosition(0);
   // Copy stays on without a selection: a disabled shortcut would let the
   // table's own Ctrl+C copy a lone cell without the header.
-  const bool any = !model_->Rows().empty();
+  const bool any = model_->rowCount() > 0;
   copy_->setEnabled(any);
   save_->setEnabled(any);
   clear_->setEnabled(any);
-  delete_->setEnabled(!selected.empty());
+  delete_->setEnabled(!live.empty());
+  restore_->setEnabled(any_deleted);
 }
 
 void HistoryWindow::CopySelection() {
-  const std::vector<std::size_t> selected = SelectedRows();
-  if (selected.empty()) return;
-  QString text =
-      QString::fromStdString(history::ClipboardText(RowsAt(selected), core::DecimalMark()));
+  const std::vector<history::HistoryRow> rows = model_->RowsAt(SelectedRows());
+  if (rows.empty()) return;
+  QString text = QString::fromStdString(history::ClipboardText(rows, core::DecimalMark()));
   // Their statistics come with replicate rows, a line apart, as a lab
   // notebook keeps them; a spreadsheet pastes the line into one cell.
-  const SelectionSummary summary = Summarise(model_->Rows(), selected);
+  const SelectionSummary summary = Summarise(rows);
   if (summary.statistics) text += u'\n' + summary.line + u'\n';
   QApplication::clipboard()->setText(text);
 }
 
+bool HistoryWindow::IsRecordFile(const QString& path) const {
+  const QFileInfo chosen(path);
+  const QString target = chosen.exists() ? chosen.canonicalFilePath() : chosen.absoluteFilePath();
+  const QFileInfo record(record_file_);
+  const QString base = record.exists() ? record.canonicalFilePath() : record.absoluteFilePath();
+  for (const QString& own : {base, base + QStringLiteral("-wal"), base + QStringLiteral("-shm"),
+                             record.absoluteFilePath()}) {
+    if (target == own) return true;
+  }
+  return false;
+}
+
 void HistoryWindow::SaveAs() {
+  std::vector<int> rows = SelectedRows();
+  if (!rows.empty() && static_cast<int>(rows.size()) < model_->rowCount()) {
+    QMessageBox choice(
+        QMessageBox::Question, Application::Instance()->Title(),
+        QStringLiteral("Save the %1 selected rows or the whole record?").arg(rows.size()),
+        QMessageBox::Cancel, this);
+    QPushButton* selected =
+        choice.addButton(QStringLiteral("&Selected rows"), QMessageBox::AcceptRole);
+    QPushButton* whole = choice.addButton(QStringLiteral("&Whole record"), QMessageBox::AcceptRole);
+    choice.setDefaultButton(selected);
+    choice.exec();
+    if (choice.clickedButton() != selected && choice.clickedButton() != whole) return;
+    if (choice.clickedButton() == whole) rows.clear();
+  } else {
+    rows.clear();
+  }
+  if (rows.empty()) {
+    rows.resize(static_cast<std::size_t>(model_->rowCount()));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+  }
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = QFileDialog::getSaveFileName(
       this, QStringLiteral("Save As"), folder + QStringLiteral("/history.csv"),
       QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
-  const std::string text = history::CsvText(model_->Rows(), core::DecimalMark());
+  if (IsRecordFile(path)) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
+            .arg(path));
+    return;
+  }
+  const std::string text = history::CsvText(model_->RowsAt(rows), core::DecimalMark());
   // Written beside the target and renamed over it: a failed save leaves an
   // earlier file whole.
   QSaveFile saved(path);
@@ -298,21 +407,24 @@ void HistoryWindow::SaveAs() {
 }
 
 void HistoryWindow::DeleteSelection() {
-  const std::vector<std::size_t> selected = SelectedRows();
-  if (selected.empty()) return;
+  const std::vector<std::int64_t> ids = SelectedIds(false);
+  if (ids.empty()) return;
   const QString question =
-      selected.size() == 1
+      ids.size() == 1
           ? QStringLiteral("Delete the selected row from the history?")
-          : QStringLiteral("Delete the %1 selected rows from the history?").arg(selected.size());
-  if (Confirm(question)) Remove(RowsAt(selected));
+          : QStringLiteral("Delete the %1 selected rows from the history?").arg(ids.size());
+  if (Confirm(question)) Changed(record_.MarkDeleted(ids));
 }
 
 void HistoryWindow::ClearAll() {
-  if (model_->Rows().empty()) return;
-  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(model_->Rows().size()))) {
-    Remove(model_->Rows());
+  const std::int64_t live = record_.CountUpTo(model_->LastId(), history::Visibility::kLive);
+  if (live == 0) return;
+  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(live))) {
+    Changed(record_.MarkDeletedUpTo(model_->LastId()));
   }
 }
+
+void HistoryWindow::RestoreSelection() { Changed(record_.Restore(SelectedIds(true))); }
 
 bool HistoryWindow::Confirm(const QString& question) {
   return QMessageBox::question(this, Application::Instance()->Title(), question,
@@ -320,16 +432,14 @@ bool HistoryWindow::Confirm(const QString& question) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-void HistoryWindow::Remove(const std::vector<history::HistoryRow>& rows) {
-  history::RemovalResult removal = history::RemoveFromHistory(file_, rows);
-  if (!removal.written) {
-    Application::Instance()->ShowMessage(
-        QStringLiteral("The history could not be changed: %1 cannot be written.")
-            .arg(QString::fromStdU16String(file_.u16string())));
+void HistoryWindow::Changed(bool written) {
+  if (!written) {
+    Application::Instance()->ShowMessage(QStringLiteral("The history could not be changed: %1")
+                                             .arg(QString::fromStdString(record_.LastError())));
     return;
   }
-  // Rows another running instance added meanwhile come with it.
-  SetRows(std::move(removal.history.rows));
+  // Rows another running copy added meanwhile come with it.
+  model_->Reload();
 }
 
 }  // namespace ui
