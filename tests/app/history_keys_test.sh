@@ -110,22 +110,21 @@ done
 echo "ok: Alt+C, Alt+D, Alt+L, Alt+S and Ctrl+Shift+S run their commands"
 
 # Minimized, the History window comes back on Alt+H in the main window.
+# in_state STATE: whether the window manager has put it in that state,
+# waited for up to 5 s.
+in_state() {
+  for _ in $(seq 50); do
+    xprop -id "$history_window" WM_STATE | grep -q "window state: $1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 xdotool windowminimize --sync "$history_window"
-for _ in $(seq 50); do
-  xprop -id "$history_window" WM_STATE | grep -q 'window state: Iconic' && break
-  sleep 0.1
-done
-xprop -id "$history_window" WM_STATE | grep -q 'window state: Iconic' ||
-  fail "the History window did not minimize"
+in_state Iconic || fail "the History window did not minimize"
 xdotool windowactivate --sync "$window" 2>/dev/null
 sleep 0.3
 xdotool key alt+h
-for _ in $(seq 50); do
-  xprop -id "$history_window" WM_STATE | grep -q 'window state: Normal' && break
-  sleep 0.1
-done
-xprop -id "$history_window" WM_STATE | grep -q 'window state: Normal' ||
-  fail "Alt+H left the History window minimized"
+in_state Normal || fail "Alt+H left the History window minimized"
 [[ $(xdotool getactivewindow) == "$history_window" ]] ||
   fail "the History window came back without the focus"
 echo "ok: Alt+H brings the minimized History window back, active"

@@ -5,12 +5,12 @@
 
 namespace ui {
 
-// The History table as the window shows it, over the kept rows: dates in
-// the user's short date and time format, contents with two decimals and
+// The History table as the window shows it, over the recorded rows: dates
+// in the user's short date and time format, contents with two decimals and
 // the decimal mark in use, rows sorted by a clicked column (dates as
 // instants, contents as numbers, texts as the locale orders them) and
-// filtered by a text in the element or the sample label (case ignored). Without a sort column
-// the rows stay in the order pressed.
+// filtered by a text in the element or the sample label (case ignored).
+// Without a sort column the rows stay in the order pressed.
 class HistoryProxy : public QSortFilterProxyModel {
   Q_OBJECT
 
