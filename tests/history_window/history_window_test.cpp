@@ -411,7 +411,11 @@ class HistoryWindowTest : public QObject {
     ui_test::SeenBox box;
     ui_test::AnswerNextBox(QMessageBox::Yes, &box);
     window.Command("Delete")->trigger();
-    QCOMPARE(window.Table()->model()->rowCount(), 5);
+    QCOMPARE(window.StoredContents(), (QStringList{"15.3", "15.2", "10.95", "11.05", "7.25"}));
+    // The deleted row leaves at once, the other copy's row shows as it would
+    // anyway.
+    QCOMPARE(window.Cell(0, 5), QStringLiteral("15.3"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 5, 1000);
     QCOMPARE(window.Cell(4, 1), QStringLiteral("Ni"));
   }
 

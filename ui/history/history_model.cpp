@@ -70,6 +70,32 @@ void HistoryModel::Refresh() {
   AppendNewRows();
 }
 
+void HistoryModel::RowsDeletedOrRestored(std::vector<int> rows) {
+  if (rows.empty()) return;
+  std::sort(rows.begin(), rows.end());
+  if (!ShowsDeleted()) {
+    // Deleted: they leave. Runs of rows go from the last, so that the
+    // positions before stay right; the pages from the first on are read
+    // again as drawn.
+    pages_.erase(pages_.lower_bound(rows.front() / kPageSize), pages_.end());
+    auto end = rows.end();
+    while (end != rows.begin()) {
+      auto first = std::prev(end);
+      while (first != rows.begin() && *std::prev(first) == *first - 1) --first;
+      beginRemoveRows({}, *first, *std::prev(end));
+      count_ -= static_cast<int>(end - first);
+      endRemoveRows();
+      end = first;
+    }
+    return;
+  }
+  // Shown either way: their pages are read again, grey or not.
+  for (int row : rows) {
+    pages_.erase(row / kPageSize);
+    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+  }
+}
+
 void HistoryModel::SetShowDeleted(bool show) {
   visibility_ = show ? history::Visibility::kWithDeleted : history::Visibility::kLive;
   Reload();
@@ -176,7 +202,7 @@ bool HistoryModel::setData(const QModelIndex& index, const QVariant& value, int 
   const std::string label = value.toString().toStdString();
   if (label == recorded->label) return true;
   if (!record_.SetLabel(recorded->id, label)) {
-      emit LabelRefused(QString::fromStdString(record_.LastError()));
+    emit LabelRefused(QString::fromStdString(record_.LastError()));
     return false;
   }
   recorded->label = label;

@@ -33,6 +33,11 @@ class HistoryModel : public QAbstractTableModel {
   // Follows another copy's changes: only new rows, or anything else.
   void Refresh();
 
+  // The rows at these positions were just marked deleted or restored by
+  // this window: they leave the table or change their grey, without reading
+  // the record anew.
+  void RowsDeletedOrRestored(std::vector<int> rows);
+
   void SetShowDeleted(bool show);
   bool ShowsDeleted() const { return visibility_ == history::Visibility::kWithDeleted; }
 

@@ -180,11 +180,18 @@ std::vector<int> HistoryWindow::SelectedRows() const {
   return rows;
 }
 
-std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
-  std::vector<std::int64_t> ids;
+std::vector<int> HistoryWindow::SelectedRows(bool deleted) const {
+  std::vector<int> rows;
   for (int row : SelectedRows()) {
-    if (model_->IsDeleted(row) == deleted) ids.push_back(model_->IdAt(row));
+    if (model_->IsDeleted(row) == deleted) rows.push_back(row);
   }
+  return rows;
+}
+
+std::vector<std::int64_t> HistoryWindow::IdsAt(const std::vector<int>& rows) const {
+  std::vector<std::int64_t> ids;
+  ids.reserve(rows.size());
+  for (int row : rows) ids.push_back(model_->IdAt(row));
   return ids;
 }
 
@@ -285,24 +292,29 @@ void HistoryWindow::SaveAs() {
 }
 
 void HistoryWindow::DeleteSelection() {
-  const std::vector<std::int64_t> ids = SelectedIds(false);
-  if (ids.empty()) return;
+  const std::vector<int> rows = SelectedRows(false);
+  if (rows.empty()) return;
   const QString question =
-      ids.size() == 1
+      rows.size() == 1
           ? QStringLiteral("Delete the selected row from the history?")
-          : QStringLiteral("Delete the %1 selected rows from the history?").arg(ids.size());
-  if (Confirm(question)) Changed(record_.MarkDeleted(ids));
+          : QStringLiteral("Delete the %1 selected rows from the history?").arg(rows.size());
+  if (!Confirm(question)) return;
+  if (Written(record_.MarkDeleted(IdsAt(rows)))) model_->RowsDeletedOrRestored(rows);
 }
 
 void HistoryWindow::ClearAll() {
   const std::int64_t live = record_.CountUpTo(model_->LastId(), history::Visibility::kLive);
   if (live == 0) return;
-  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(live))) {
-    Changed(record_.MarkDeletedUpTo(model_->LastId()));
+  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(live)) &&
+      Written(record_.MarkDeletedUpTo(model_->LastId()))) {
+    model_->Reload();
   }
 }
 
-void HistoryWindow::RestoreSelection() { Changed(record_.Restore(SelectedIds(true))); }
+void HistoryWindow::RestoreSelection() {
+  const std::vector<int> rows = SelectedRows(true);
+  if (Written(record_.Restore(IdsAt(rows)))) model_->RowsDeletedOrRestored(rows);
+}
 
 bool HistoryWindow::Confirm(const QString& question) {
   return QMessageBox::question(this, Application::Instance()->Title(), question,
@@ -310,14 +322,12 @@ bool HistoryWindow::Confirm(const QString& question) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-void HistoryWindow::Changed(bool written) {
+bool HistoryWindow::Written(bool written) {
   if (!written) {
     Application::Instance()->ShowMessage(QStringLiteral("The history could not be changed: %1")
                                              .arg(QString::fromStdString(record_.LastError())));
-    return;
   }
-  // Rows another running copy added meanwhile come with it.
-  model_->Reload();
+  return written;
 }
 
 }  // namespace ui
