@@ -463,8 +463,17 @@ class HistoryWindowTest : public QObject {
     QVERIFY(restore->isEnabled());
     restore->trigger();
     QCOMPARE(window.StoredContents(), (QStringList{"15.2", "15.2", "10.95", "11.05"}));
+    QVERIFY(!model->index(3, 5).data(Qt::ForegroundRole).isValid());  // no longer grey
+    QCOMPARE(model->index(1, 5).data(Qt::ForegroundRole).value<QColor>(), grey);
+    // Deleted while shown: it stays, greyed.
+    window.Select({0});
+    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    window.Command("Delete")->trigger();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), grey);
+    QCOMPARE(window.StoredContents(), (QStringList{"15.2", "10.95", "11.05"}));
     show_deleted->click();
-    QCOMPARE(window.Table()->model()->rowCount(), 4);
+    QCOMPARE(window.Table()->model()->rowCount(), 3);
   }
 
   void LabelIsEditedInPlaceAndKeptAtOnce_data() {
