@@ -6,28 +6,33 @@ namespace history {
 
 namespace {
 
-// The exact sums over the contents x, in hundredths: S = sum x (as a sign
-// and a magnitude) and Q = sum x^2.
+// The exact sums over the contents x, in hundredths: S = sum x < 10^11 and
+// Q = sum x^2 < 10^15 within the bounds, so 64 bits hold them.
 struct Sums {
-  BigUnsigned positive;
-  BigUnsigned negative;
-  BigUnsigned squares;
+  std::uint64_t sum = 0;
+  std::uint64_t squares = 0;
 };
 
 Sums SumsOf(std::span<const Replicate> replicates) {
   Sums sums;
   for (const Replicate& replicate : replicates) {
-    const BigUnsigned magnitude(replicate.content.magnitude);
-    BigUnsigned& side = replicate.content.negative ? sums.negative : sums.positive;
-    side = side + magnitude;
-    sums.squares = sums.squares + magnitude * magnitude;
+    const std::uint64_t x = replicate.content.magnitude;
+    sums.sum += x;
+    sums.squares += x * x;
   }
   return sums;
 }
 
-FixedDecimal Signed(bool negative, BigUnsigned units, int decimals) {
-  const bool keep_sign = negative && !units.IsZero();
-  return {keep_sign, std::move(units), decimals};
+bool WithinBounds(std::span<const Replicate> replicates) {
+  if (replicates.size() > kMaxReplicates) {
+    return false;
+  }
+  for (const Replicate& replicate : replicates) {
+    if (replicate.content.negative || replicate.content.magnitude >= kContentLimitHundredths) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ FixedDecimal Signed(bool negative, BigUnsigned units, int decimals) {
 // Each figure is then a quotient or the root of one, in its display units:
 //   mean in 0.001 %:  10 S / n
 //   s in 0.001 %:     sqrt(100 D / (n (n - 1)))
-//   RSD in 0.01 %:    sqrt(10^8 D n^2 / (n (n - 1) S^2))
+//   RSD in 0.01 %:    sqrt(10^8 D n / ((n - 1) S^2))
 //   CI in 0.001 %:    sqrt(T^2 D / (10^4 n (n - 1) n)), T = t in thousandths
 ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
   if (replicates.size() < 2) {
@@ -47,25 +52,28 @@ ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
       return {SummaryKind::kMixedElements, std::nullopt};
     }
   }
+  if (!WithinBounds(replicates)) {
+    return {SummaryKind::kOutOfRange, std::nullopt};
+  }
   const std::size_t count = replicates.size();
   const Sums sums = SumsOf(replicates);
-  const bool sum_negative = sums.negative > sums.positive;
-  const BigUnsigned sum =
-      sum_negative ? sums.negative - sums.positive : sums.positive - sums.negative;
-  const BigUnsigned n(count);
-  const BigUnsigned pairs = n * BigUnsigned(count - 1);
-  const BigUnsigned spread = n * sums.squares - sum * sum;
+  // With x < 10^4 and n <= 10^7: D < 10^22, 10^8 D n < 10^37 < 2^128.
+  const Unsigned128 sum(sums.sum);
+  const Unsigned128 n(count);
+  const Unsigned128 pairs = n * Unsigned128(count - 1);
+  const Unsigned128 spread = n * Unsigned128(sums.squares) - sum * sum;
 
   ReplicateStatistics statistics;
   statistics.n = count;
-  statistics.mean = Signed(sum_negative, RoundQuotient(sum * 10u, n), 3);
+  statistics.mean = {false, RoundQuotient(sum * 10u, n), 3};
   statistics.standard_deviation = {false, RoundSquareRootOfQuotient(spread * 100u, pairs), 3};
   if (!sum.IsZero()) {
     statistics.rsd_percent = FixedDecimal{
-        false, RoundSquareRootOfQuotient(spread * 100000000u * n * n, pairs * sum * sum), 2};
+        false,
+        RoundSquareRootOfQuotient(spread * 100000000u * n, Unsigned128(count - 1) * sum * sum), 2};
   }
   if (const std::optional<std::uint32_t> t = StudentT95Thousandths(count)) {
-    const BigUnsigned t_squared = BigUnsigned(*t) * BigUnsigned(*t);
+    const Unsigned128 t_squared = Unsigned128(*t) * Unsigned128(*t);
     statistics.confidence_95 =
         FixedDecimal{false, RoundSquareRootOfQuotient(t_squared * spread, pairs * n * 10000u), 3};
   }

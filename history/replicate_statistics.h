@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -35,8 +36,15 @@ struct ReplicateStatistics {
 enum class SummaryKind {
   kTooFew,         // fewer than two results: nothing to say
   kMixedElements,  // results for more than one element text are not mixed
+  kOutOfRange,     // a content or the count beyond the bounds below
   kStatistics,
 };
+
+// The statistics take contents of 0 to 99.99 % (the calculation shows 0.01
+// to 99.99; older files may hold others) and at most ten million rows.
+// Within these bounds every intermediate fits in 128 bits.
+inline constexpr std::uint64_t kContentLimitHundredths = 10'000;  // exclusive
+inline constexpr std::size_t kMaxReplicates = 10'000'000;
 
 struct ReplicateSummary {
   SummaryKind kind = SummaryKind::kTooFew;

@@ -8,6 +8,9 @@ std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
       return {};
     case SummaryKind::kMixedElements:
       return "The selected rows are for different elements; select rows of one element.";
+    case SummaryKind::kOutOfRange:
+      return std::string("No statistics: they take contents from 0 to 99") + mark +
+             "99 % and at most 10 000 000 rows.";
     case SummaryKind::kStatistics:
       break;
   }

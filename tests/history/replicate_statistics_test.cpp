@@ -47,18 +47,6 @@ const StatisticsCase kCases[] = {
      "1.579",
      "44.61",
      "1.461"},
-    {{{"-2.5", 1}, {"2.5", 1}}, "0.000", "3.536", "", "31.765"},
-    {{{"-1.25", 1}, {"-1.3", 1}}, "-1.275", "0.035", "2.77", "0.318"},
-    {{{"9.22337203685478E16", 1}, {"9.22337203685477E16", 1}, {"1E15", 1}},
-     "61822480245698500.000",
-     "52673813013952086.576",
-     "85.20",
-     "130859566248620322.750"},
-    {{{"9.22337203685478E16", 3}, {"9.22337203685477E16", 1}},
-     "92233720368547775.000",
-     "50.000",
-     "0.00",
-     "79.550"},
     {{{"10", 15}, {"10.01", 15}}, "10.005", "0.005", "0.05", "0.002"},
     {{{"10", 15}, {"10.01", 16}}, "10.005", "0.005", "0.05", ""},
 };
@@ -114,6 +102,36 @@ TEST(ReplicateStatisticsTest, DifferentElementTextsAreNotMixed) {
     EXPECT_EQ(summary.kind, SummaryKind::kMixedElements) << replicates.back().element;
     EXPECT_FALSE(summary.statistics);
   }
+}
+
+// Contents outside 0 to 99.99 % (older files may hold them) are not summed.
+TEST(ReplicateStatisticsTest, ContentsOutsideTheBoundsAreRefused) {
+  const std::vector<std::vector<Replicate>> outside = {
+      {{"Eu", {true, 250}}, {"Eu", {false, 250}}},
+      {{"Eu", {false, 9999}}, {"Eu", {false, 10000}}},
+      {{"Eu", {false, 1520}}, {"Eu", {false, 9223372036854775807u}}},
+  };
+  for (const std::vector<Replicate>& replicates : outside) {
+    const ReplicateSummary summary = SummariseReplicates(replicates);
+    EXPECT_EQ(summary.kind, SummaryKind::kOutOfRange) << replicates.back().content.magnitude;
+    EXPECT_FALSE(summary.statistics);
+  }
+  const std::vector<Replicate> edges = {{"Eu", {false, 0}}, {"Eu", {false, 9999}}};
+  EXPECT_EQ(SummariseReplicates(edges).kind, SummaryKind::kStatistics);
+}
+
+// A million rows of the widest spread stay within 128 bits.
+TEST(ReplicateStatisticsTest, WidestSpreadOfAMillionRows) {
+  std::vector<Replicate> replicates;
+  for (int i = 0; i < 1'000'000; ++i) {
+    replicates.push_back({"Eu", {false, i % 2 == 0 ? 0u : 9999u}});
+  }
+  const ReplicateSummary summary = SummariseReplicates(replicates);
+  ASSERT_EQ(summary.kind, SummaryKind::kStatistics);
+  EXPECT_EQ(FormatFixed(summary.statistics->mean, '.'), "49.995");
+  // s = 99.99 / 2 * sqrt(n / (n - 1)) = 49.995025...
+  EXPECT_EQ(FormatFixed(summary.statistics->standard_deviation, '.'), "49.995");
+  EXPECT_EQ(FormatFixed(*summary.statistics->rsd_percent, '.'), "100.00");
 }
 
 TEST(ReplicateStatisticsTest, ReplicatesOfSelectedRows) {

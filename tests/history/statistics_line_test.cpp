@@ -13,9 +13,9 @@ TEST(StatisticsLineTest, ShowsEachFigureWithTheMark) {
   EXPECT_EQ(StatisticsLine(SummariseReplicates(three), ','),
             "n = 3   mean = 10,977 %   s = 0,031 %   RSD = 0,28 %   95 % CI \u00B10,076 %");
   // Mean 0: no RSD.
-  const std::vector<Replicate> around_zero = {{"Sr", {true, 250}}, {"Sr", {false, 250}}};
-  EXPECT_EQ(StatisticsLine(SummariseReplicates(around_zero), '.'),
-            "n = 2   mean = 0.000 %   s = 3.536 %   95 % CI \u00B131.765 %");
+  const std::vector<Replicate> zeros = {{"Sr", {false, 0}}, {"Sr", {false, 0}}};
+  EXPECT_EQ(StatisticsLine(SummariseReplicates(zeros), '.'),
+            "n = 2   mean = 0.000 %   s = 0.000 %   95 % CI \u00B10.000 %");
 }
 
 TEST(StatisticsLineTest, MixedAndTooFew) {
@@ -23,6 +23,9 @@ TEST(StatisticsLineTest, MixedAndTooFew) {
   EXPECT_EQ(StatisticsLine(SummariseReplicates(mixed), '.'),
             "The selected rows are for different elements; select rows of one element.");
   EXPECT_EQ(StatisticsLine(SummariseReplicates({}), '.'), "");
+  const std::vector<Replicate> outside = {{"Sr", {false, 1095}}, {"Sr", {true, 5}}};
+  EXPECT_EQ(StatisticsLine(SummariseReplicates(outside), ','),
+            "No statistics: they take contents from 0 to 99,99 % and at most 10 000 000 rows.");
 }
 
 }  // namespace
