@@ -1,6 +1,7 @@
 #include "history/replicate_statistics.h"
 
 #include "history/student_t.h"
+#include "history/unsigned_128.h"
 
 namespace history {
 
@@ -35,6 +36,53 @@ bool WithinBounds(std::span<const Replicate> replicates) {
   return true;
 }
 
+// round(t sqrt(U / V)) with U = 100 D and V = n^2 (n - 1), the interval in
+// 0.001 %. With two degrees of freedom t^2 = 2 0.95^2 / (1 - 0.95^2) =
+// 722/39 exactly; otherwise t^2 is irrational, so no tie, and the one held to
+// 2^-96 decides against (r + 1/2)^2 with the products in 256 bits.
+Unsigned128 ConfidenceUnits(std::size_t count, const Unsigned128& spread) {
+  const Unsigned128 n(count);
+  const Unsigned128 u = spread * 100u;
+  const Unsigned128 v = n * n * Unsigned128(count - 1);
+  if (count == 3) {
+    return RoundSquareRootOfQuotient(u * 722u, v * 39u);
+  }
+  const Unsigned128 t = StudentT95(count);
+  const Unsigned128 t_squared = ShiftDown(MultiplyWide(t, t), kFixedFractionBits);
+  const Product256 scaled = MultiplyWide(t_squared, u);  // t^2 U 2^96
+  const Unsigned128 one = Unsigned128(1) << kFixedFractionBits;
+  Unsigned128 root = Unsigned128::SquareRoot(
+      Unsigned128::Divide(ShiftDown(scaled, kFixedFractionBits), v).quotient);
+  auto square_times_v = [&](const Unsigned128& r) { return MultiplyWide(r * r * v, one); };
+  while (square_times_v(root + 1u) <= scaled) {
+    root = root + 1u;
+  }
+  const Unsigned128 odd = (root << 1) + 1u;
+  const Product256 four_scaled = MultiplyWide(t_squared, u << 2);
+  const Product256 half_way = MultiplyWide(odd * odd * v, one);
+  if (four_scaled > half_way || (four_scaled == half_way && root.IsOdd())) {
+    return root + 1u;
+  }
+  return root;
+}
+
+// The row farthest from the mean, |n x - S| largest, the first of equals.
+GrubbsFinding JudgeFarthestRow(std::span<const Replicate> replicates, std::uint64_t sum,
+                               std::uint64_t spread) {
+  const std::uint64_t n = replicates.size();
+  std::size_t farthest = 0;
+  std::uint64_t distance = 0;
+  for (std::size_t i = 0; i < replicates.size(); ++i) {
+    const std::uint64_t scaled = n * replicates[i].content.magnitude;
+    const std::uint64_t d = scaled > sum ? scaled - sum : sum - scaled;
+    if (d > distance) {
+      distance = d;
+      farthest = i;
+    }
+  }
+  return {farthest, replicates[farthest].content.magnitude, JudgeFarthest(n, distance, spread)};
+}
+
 }  // namespace
 
 // With S and Q as above, D = n Q - S^2 = n (n - 1) s^2 in hundredths squared.
@@ -42,7 +90,7 @@ bool WithinBounds(std::span<const Replicate> replicates) {
 //   mean in 0.001 %:  10 S / n
 //   s in 0.001 %:     sqrt(100 D / (n (n - 1)))
 //   RSD in 0.01 %:    sqrt(10^8 D n / ((n - 1) S^2))
-//   CI in 0.001 %:    sqrt(T^2 D / (10^4 n (n - 1) n)), T = t in thousandths
+//   CI in 0.001 %:    t sqrt(100 D / (n^2 (n - 1)))
 ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
   if (replicates.size() < 2) {
     return {};
@@ -72,10 +120,9 @@ ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
         false,
         RoundSquareRootOfQuotient(spread * 100000000u * n, Unsigned128(count - 1) * sum * sum), 2};
   }
-  if (const std::optional<std::uint32_t> t = StudentT95Thousandths(count)) {
-    const Unsigned128 t_squared = Unsigned128(*t) * Unsigned128(*t);
-    statistics.confidence_95 =
-        FixedDecimal{false, RoundSquareRootOfQuotient(t_squared * spread, pairs * n * 10000u), 3};
+  statistics.confidence_95 = FixedDecimal{false, ConfidenceUnits(count, spread), 3};
+  if (count >= kGrubbsMinRows && count <= kGrubbsMaxRows && !spread.IsZero()) {
+    statistics.grubbs = JudgeFarthestRow(replicates, sums.sum, spread.Low());
   }
   return {SummaryKind::kStatistics, std::move(statistics)};
 }

@@ -9,6 +9,7 @@
 
 #include "history/content_text.h"
 #include "history/fixed_decimal.h"
+#include "history/grubbs.h"
 #include "history/history_row.h"
 
 namespace history {
@@ -29,8 +30,11 @@ struct ReplicateStatistics {
   // 100 s / |mean|, 2 decimals; none when the mean is 0.
   std::optional<FixedDecimal> rsd_percent;
   // Half-width of the 95 % confidence interval of the mean, t s / sqrt(n)
-  // with Student's t; 3 decimals; none beyond the table (n above 30).
-  std::optional<FixedDecimal> confidence_95;
+  // with Student's t for n - 1 degrees of freedom; 3 decimals.
+  FixedDecimal confidence_95;
+  // Grubbs' test on the row farthest from the mean, for 3 to 40 results
+  // that are not all equal.
+  std::optional<GrubbsFinding> grubbs;
 };
 
 enum class SummaryKind {

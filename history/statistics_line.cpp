@@ -2,6 +2,23 @@
 
 namespace history {
 
+namespace {
+
+std::string GrubbsText(const GrubbsFinding& finding, char mark) {
+  const std::string content = FormatFixed({false, finding.hundredths, 2}, mark) + " %";
+  switch (finding.verdict) {
+    case GrubbsVerdict::kOutlier:
+      return "Grubbs: " + content + " is an outlier (1 %)";
+    case GrubbsVerdict::kStraggler:
+      return "Grubbs: " + content + " is a straggler (5 %)";
+    case GrubbsVerdict::kNone:
+      break;
+  }
+  return "Grubbs: no straggler";
+}
+
+}  // namespace
+
 std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
   switch (summary.kind) {
     case SummaryKind::kTooFew:
@@ -21,8 +38,9 @@ std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
   if (statistics.rsd_percent) {
     line += "   RSD = " + FormatFixed(*statistics.rsd_percent, mark) + " %";
   }
-  if (statistics.confidence_95) {
-    line += "   95 % CI \u00B1" + FormatFixed(*statistics.confidence_95, mark) + " %";
+  line += "   95 % CI \u00B1" + FormatFixed(statistics.confidence_95, mark) + " %";
+  if (statistics.grubbs) {
+    line += "   " + GrubbsText(*statistics.grubbs, mark);
   }
   return line;
 }

@@ -77,6 +77,21 @@ Product256 MultiplyWide(const Unsigned128& a, const Unsigned128& b) {
   return {{limb3, limb2}, {limb1, ll.lo}};
 }
 
+Unsigned128 ShiftDown(const Product256& value, int bits) {
+  if ((value.high >> bits).BitLength() != 0) Overflow();
+  const Unsigned128 low = value.low >> bits;
+  if (value.high.IsZero()) return low;
+  return (value.high << (128 - bits)) + low;
+}
+
+Unsigned128 DivideSmall(const Unsigned128& a, std::uint64_t divisor) {
+  if (divisor == 0) throw std::domain_error("division by zero");
+  const std::uint64_t high = a.High() / divisor;
+  const core::wide::QuotientRemainder low =
+      core::wide::Div128By64(a.High() % divisor, a.Low(), divisor);
+  return {high, low.quotient};
+}
+
 // Shift and subtract, a bit at a time from the divisor's top bit: the
 // statistics divide a handful of times per selection.
 Unsigned128::Division Unsigned128::Divide(const Unsigned128& dividend, const Unsigned128& divisor) {

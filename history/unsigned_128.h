@@ -66,4 +66,10 @@ struct Product256 {
 };
 Product256 MultiplyWide(const Unsigned128& a, const Unsigned128& b);
 
+// value >> bits for 0 < bits < 128; throws when the result passes 128 bits.
+Unsigned128 ShiftDown(const Product256& value, int bits);
+
+// floor(a / divisor) for a nonzero 64-bit divisor, in two 128-by-64 steps.
+Unsigned128 DivideSmall(const Unsigned128& a, std::uint64_t divisor);
+
 }  // namespace history

@@ -11,7 +11,8 @@ TEST(StatisticsLineTest, ShowsEachFigureWithTheMark) {
   const std::vector<Replicate> three = {
       {"Sr", {false, 1095}}, {"Sr", {false, 1097}}, {"Sr", {false, 1101}}};
   EXPECT_EQ(StatisticsLine(SummariseReplicates(three), ','),
-            "n = 3   mean = 10,977 %   s = 0,031 %   RSD = 0,28 %   95 % CI \u00B10,076 %");
+            "n = 3   mean = 10,977 %   s = 0,031 %   RSD = 0,28 %   95 % CI \u00B10,076 %   "
+            "Grubbs: no straggler");
   // Mean 0: no RSD.
   const std::vector<Replicate> zeros = {{"Sr", {false, 0}}, {"Sr", {false, 0}}};
   EXPECT_EQ(StatisticsLine(SummariseReplicates(zeros), '.'),

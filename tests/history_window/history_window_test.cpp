@@ -116,10 +116,11 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::newRow("three of Eu") << '.' << QList<int>{0, 1, 2}
                                  << "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   "
-                                    "95 % CI \u00B10.143 %";
-    QTest::newRow("three of Eu, comma") << ',' << QList<int>{2, 0, 1}
-                                        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
-                                           "   95 % CI \u00B10,143 %";
+                                    "95 % CI \u00B10.143 %   Grubbs: 15.30 % is an outlier (1 %)";
+    QTest::newRow("three of Eu, comma")
+        << ',' << QList<int>{2, 0, 1}
+        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
+           "   95 % CI \u00B10,143 %   Grubbs: 15,30 % is an outlier (1 %)";
     QTest::newRow("two of Sr") << '.' << QList<int>{3, 4}
                                << "n = 2   mean = 11.000 %   s = 0.071 %   RSD = 0.64 %   "
                                   "95 % CI \u00B10.635 %";
