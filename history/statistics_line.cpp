@@ -45,4 +45,19 @@ std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
   return line;
 }
 
+std::string GrubbsRowNote(const ReplicateSummary& summary) {
+  if (!summary.statistics || !summary.statistics->grubbs) {
+    return {};
+  }
+  switch (summary.statistics->grubbs->verdict) {
+    case GrubbsVerdict::kOutlier:
+      return "Grubbs' test: an outlier (1 %)";
+    case GrubbsVerdict::kStraggler:
+      return "Grubbs' test: a straggler (5 %)";
+    case GrubbsVerdict::kNone:
+      break;
+  }
+  return {};
+}
+
 }  // namespace history

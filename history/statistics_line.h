@@ -14,4 +14,9 @@ namespace history {
 // nothing for fewer than two rows.
 std::string StatisticsLine(const ReplicateSummary& summary, char mark);
 
+// The note on the row Grubbs' test finds, for its tooltip and screen
+// readers: "Grubbs' test: an outlier (1 %)" or "... a straggler (5 %)";
+// nothing when the selection has none.
+std::string GrubbsRowNote(const ReplicateSummary& summary);
+
 }  // namespace history

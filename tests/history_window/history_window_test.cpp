@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -135,6 +136,24 @@ class HistoryWindowTest : public QObject {
     QTest::newRow("one row, comma") << ',' << QList<int>{4} << kHint;
     QTest::newRow("none") << '.' << QList<int>{} << kHint;
   }
+  // The row Grubbs' test finds is bold with a note, and only while selected.
+  void GrubbsRowMarkedInTheTable() {
+    Window window(kReplicates);
+    QAbstractItemModel* model = window.Table()->model();
+    window.Select({0, 1, 2});
+    const QModelIndex found = model->index(1, 5);
+    QCOMPARE(found.data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Grubbs' test: an outlier (1 %)"));
+    QCOMPARE(found.data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Grubbs' test: an outlier (1 %)"));
+    QVERIFY(found.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(0, 5).data(Qt::FontRole).isValid());
+    QVERIFY(!model->index(1, 1).data(Qt::ToolTipRole).isValid());
+    window.Select({3, 4});
+    QVERIFY(!found.data(Qt::FontRole).isValid());
+    QVERIFY(!found.data(Qt::ToolTipRole).isValid());
+  }
+
   void StatisticsLineForTheSelection() {
     QFETCH(char, mark);
     QFETCH(QList<int>, selected);

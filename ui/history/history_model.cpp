@@ -1,5 +1,7 @@
 #include "ui/history/history_model.h"
 
+#include <QFont>
+
 #include "core/decimal_mark.h"
 #include "history/column_headers.h"
 #include "history/content_text.h"
@@ -16,6 +18,7 @@ static_assert(kColumns == history::kColumnHeaders.size());
 void HistoryModel::SetRows(std::vector<history::HistoryRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  marked_.reset();
   endResetModel();
 }
 
@@ -40,6 +43,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     // Contents line up by their digits, as numbers do in a spreadsheet.
     return index.column() == kContent ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   }
+  if (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+    return MarkData(index, role);
+  }
   if (role != Qt::DisplayRole) return {};
   const history::HistoryRow& row = rows_[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
@@ -55,6 +61,26 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(row.volume_x);
     default:
       return QString::fromStdString(history::ContentText(row.content, core::DecimalMark()));
+  }
+}
+
+QVariant HistoryModel::MarkData(const QModelIndex& index, int role) const {
+  if (index.column() != kContent || marked_ != static_cast<std::size_t>(index.row())) return {};
+  if (role != Qt::FontRole) return mark_note_;
+  QFont bold;
+  bold.setBold(true);
+  return bold;
+}
+
+void HistoryModel::MarkRow(std::optional<std::size_t> row, const QString& note) {
+  const std::optional<std::size_t> before = marked_;
+  marked_ = row;
+  mark_note_ = note;
+  for (const std::optional<std::size_t>& changed : {before, row}) {
+    if (changed && *changed < rows_.size()) {
+      const QModelIndex cell = index(static_cast<int>(*changed), kContent);
+      emit dataChanged(cell, cell, {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
   }
 }
 

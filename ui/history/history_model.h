@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "history/history_row.h"
@@ -21,6 +22,9 @@ class HistoryModel : public QAbstractTableModel {
   void SetRows(std::vector<history::HistoryRow> rows);
   void AppendRow(history::HistoryRow row);
   const std::vector<history::HistoryRow>& Rows() const { return rows_; }
+  // The row Grubbs' test finds in the selection: its content cell is bold
+  // and carries `note` as tooltip and accessible description. None clears.
+  void MarkRow(std::optional<std::size_t> row, const QString& note);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,7 +32,11 @@ class HistoryModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
+  QVariant MarkData(const QModelIndex& index, int role) const;
+
   std::vector<history::HistoryRow> rows_;
+  std::optional<std::size_t> marked_;
+  QString mark_note_;
 };
 
 }  // namespace ui
