@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,9 @@ void BM_LoadHundredThousandRows(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadHundredThousandRows)->Unit(benchmark::kMillisecond);
 
-// Statistics over all 100,000 rows selected at once, the worst a selection asks.
+// Statistics over all 100,000 rows selected at once, the worst a selection
+// asks; Student's t for the last count is kept, so this is a selection
+// changed within the same count.
 void BM_StatisticsOfHundredThousandRows(benchmark::State& state) {
   std::vector<history::HistoryRow> rows;
   std::vector<std::size_t> selected;
@@ -74,6 +77,36 @@ void BM_StatisticsOfHundredThousandRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatisticsOfHundredThousandRows)->Unit(benchmark::kMillisecond);
+
+// The same with Student's t computed afresh each time: 100,000 and 99,999
+// rows in turn.
+void BM_StatisticsOfHundredThousandRowsFreshT(benchmark::State& state) {
+  std::vector<history::HistoryRow> rows;
+  std::vector<std::size_t> selected;
+  for (int i = 0; i < 100000; ++i) {
+    rows.push_back(Row(i));
+    selected.push_back(static_cast<std::size_t>(i));
+  }
+  std::size_t round = 0;
+  for (auto _ : state) {
+    const std::span<const std::size_t> some(selected.data(), selected.size() - round++ % 2);
+    const std::vector<history::Replicate> replicates = history::ReplicatesOf(rows, some);
+    benchmark::DoNotOptimize(history::SummariseReplicates(replicates));
+  }
+}
+BENCHMARK(BM_StatisticsOfHundredThousandRowsFreshT)->Unit(benchmark::kMillisecond);
+
+// Forty rows, the most Grubbs' test judges: its two critical values each time.
+void BM_StatisticsOfFortyRowsWithGrubbs(benchmark::State& state) {
+  std::vector<history::Replicate> replicates;
+  for (int i = 0; i < 40; ++i) {
+    replicates.push_back({"Eu", history::HundredthsOf(1500 + i % 7 + (i == 39 ? 30 : 0))});
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(history::SummariseReplicates(replicates));
+  }
+}
+BENCHMARK(BM_StatisticsOfFortyRowsWithGrubbs)->Unit(benchmark::kMicrosecond);
 
 // One press's row onto a file of 100,000 rows, sync included.
 void BM_AppendOneRowSynced(benchmark::State& state) {
