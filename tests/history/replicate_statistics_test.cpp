@@ -63,6 +63,42 @@ TEST(ReplicateStatisticsTest, IntervalAgreesWithThirtyDigitReference) {
   }
 }
 
+// Each level's critical value from Student's t in the generator, with sets
+// one hundredth either side of it.
+TEST(ReplicateStatisticsTest, GrubbsNextToBothCriticalValues) {
+  for (const reference::GrubbsCase& c : reference::kGrubbs) {
+    std::vector<Replicate> replicates;
+    for (std::uint64_t hundredths : c.hundredths) {
+      replicates.push_back({"Eu", {false, hundredths}});
+    }
+    const ReplicateSummary summary = SummariseReplicates(replicates);
+    ASSERT_EQ(summary.kind, SummaryKind::kStatistics);
+    const std::string label =
+        "n=" + std::to_string(replicates.size()) + " last " + std::to_string(c.hundredths.back());
+    ASSERT_TRUE(summary.statistics->grubbs) << label;
+    EXPECT_EQ(summary.statistics->grubbs->verdict, c.verdict) << label;
+    EXPECT_EQ(summary.statistics->grubbs->index, c.farthest) << label;
+    EXPECT_EQ(summary.statistics->grubbs->hundredths, c.hundredths[c.farthest]) << label;
+  }
+}
+
+// Only 3 to 40 rows that are not all equal are judged.
+TEST(ReplicateStatisticsTest, GrubbsOnlyWhereItApplies) {
+  const auto judged = [](std::vector<std::uint64_t> contents) {
+    std::vector<Replicate> replicates;
+    for (std::uint64_t hundredths : contents) replicates.push_back({"Eu", {false, hundredths}});
+    return SummariseReplicates(replicates).statistics->grubbs.has_value();
+  };
+  EXPECT_FALSE(judged({1520, 1530}));
+  EXPECT_TRUE(judged({1520, 1530, 1525}));
+  EXPECT_FALSE(judged({1520, 1520, 1520}));
+  std::vector<std::uint64_t> forty(39, 1520);
+  forty.push_back(1530);
+  EXPECT_TRUE(judged(forty));
+  forty.push_back(1525);
+  EXPECT_FALSE(judged(forty));
+}
+
 TEST(ReplicateStatisticsTest, NothingBelowTwoResults) {
   const Replicate one[] = {{"Eu", {false, 1520}}};
   EXPECT_EQ(SummariseReplicates({}).kind, SummaryKind::kTooFew);
