@@ -8,9 +8,10 @@
 namespace history {
 
 // Student's t in binary fixed point: the value times 2^96 (t below 2^32),
-// computed with integers only so every build gives the same bits. The
-// error stays below 10^-22 for up to 10^7 degrees of freedom (the sum
-// behind the distribution rounds once per term).
+// computed with integers only so every build gives the same bits. The sum
+// behind the distribution has about nu / 2 terms, each rounded once, so
+// the time and the error grow with the degrees of freedom: t is within
+// 10^-24 up to 10^4 (as tested), about 0.25 s for 10^6.
 inline constexpr int kFixedFractionBits = 96;
 
 // The t with P(|T| < t) = central_numerator / central_denominator for
