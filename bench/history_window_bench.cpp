@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/million_record.h"
+#include "ui/history/history_model.h"
 #include "ui/history/history_recorder.h"
 #include "ui/history/history_window.h"
 #include "ui/window/element_box.h"
@@ -71,6 +72,28 @@ void BM_ScrollOnePage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
+
+// One row among the million marked deleted and taken out of the open
+// window, as Delete does after its question; restored again untimed.
+void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
+  auto record = OpenMillion(state);
+  if (!record) return;
+  ui::HistoryWindow window(*record, MillionRecord::File());
+  window.show();
+  QCoreApplication::processEvents();
+  constexpr int kRow = 399999;
+  const std::int64_t ids[] = {window.Model()->IdAt(kRow)};
+  for (auto _ : state) {
+    if (!record->MarkDeleted(ids)) state.SkipWithError("delete failed");
+    window.Model()->RowsDeletedOrRestored({kRow});
+    window.repaint();
+    state.PauseTiming();
+    record->Restore(ids);
+    window.Model()->Reload();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteOneRowInOpenWindow)->Unit(benchmark::kMillisecond);
 
 // The main window with Eu 0.5 10 10 entered; with `keep`, its presses go to
 // the record as in the program.

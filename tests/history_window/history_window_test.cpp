@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -165,10 +166,11 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::newRow("three of Eu") << '.' << QList<int>{0, 1, 2}
                                  << "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   "
-                                    "95 % CI \u00B10.143 %";
-    QTest::newRow("three of Eu, comma") << ',' << QList<int>{2, 0, 1}
-                                        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
-                                           "   95 % CI \u00B10,143 %";
+                                    "95 % CI \u00B10.143 %   Grubbs: 15.30 % is an outlier (1 %)";
+    QTest::newRow("three of Eu, comma")
+        << ',' << QList<int>{2, 0, 1}
+        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
+           "   95 % CI \u00B10,143 %   Grubbs: 15,30 % is an outlier (1 %)";
     QTest::newRow("two of Sr") << '.' << QList<int>{3, 4}
                                << "n = 2   mean = 11.000 %   s = 0.071 %   RSD = 0.64 %   "
                                   "95 % CI \u00B10.635 %";
@@ -183,6 +185,24 @@ class HistoryWindowTest : public QObject {
     QTest::newRow("one row, comma") << ',' << QList<int>{4} << kHint;
     QTest::newRow("none") << '.' << QList<int>{} << kHint;
   }
+  // The row Grubbs' test finds is bold with a note, and only while selected.
+  void GrubbsRowMarkedInTheTable() {
+    Window window(kReplicates);
+    QAbstractItemModel* model = window.Table()->model();
+    window.Select({0, 1, 2});
+    const QModelIndex found = model->index(1, 5);
+    QCOMPARE(found.data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Grubbs' test: an outlier (1 %)"));
+    QCOMPARE(found.data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Grubbs' test: an outlier (1 %)"));
+    QVERIFY(found.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(0, 5).data(Qt::FontRole).isValid());
+    QVERIFY(!model->index(1, 1).data(Qt::ToolTipRole).isValid());
+    window.Select({3, 4});
+    QVERIFY(!found.data(Qt::FontRole).isValid());
+    QVERIFY(!found.data(Qt::ToolTipRole).isValid());
+  }
+
   void StatisticsLineForTheSelection() {
     QFETCH(char, mark);
     QFETCH(QList<int>, selected);
@@ -439,7 +459,11 @@ class HistoryWindowTest : public QObject {
     ui_test::SeenBox box;
     ui_test::AnswerNextBox(QMessageBox::Yes, &box);
     window.Command("Delete")->trigger();
-    QCOMPARE(window.Table()->model()->rowCount(), 5);
+    QCOMPARE(window.StoredContents(), (QStringList{"15.3", "15.2", "10.95", "11.05", "7.25"}));
+    // The deleted row leaves at once, the other copy's row shows as it would
+    // anyway.
+    QCOMPARE(window.Cell(0, 5), QStringLiteral("15.3"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 5, 1000);
     QCOMPARE(window.Cell(4, 1), QStringLiteral("Ni"));
   }
 
@@ -487,8 +511,17 @@ class HistoryWindowTest : public QObject {
     QVERIFY(restore->isEnabled());
     restore->trigger();
     QCOMPARE(window.StoredContents(), (QStringList{"15.2", "15.2", "10.95", "11.05"}));
+    QVERIFY(!model->index(3, 5).data(Qt::ForegroundRole).isValid());  // no longer grey
+    QCOMPARE(model->index(1, 5).data(Qt::ForegroundRole).value<QColor>(), grey);
+    // Deleted while shown: it stays, greyed.
+    window.Select({0});
+    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    window.Command("Delete")->trigger();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), grey);
+    QCOMPARE(window.StoredContents(), (QStringList{"15.2", "10.95", "11.05"}));
     show_deleted->click();
-    QCOMPARE(window.Table()->model()->rowCount(), 4);
+    QCOMPARE(window.Table()->model()->rowCount(), 3);
   }
 
   void LabelIsEditedInPlaceAndKeptAtOnce_data() {

@@ -1,6 +1,7 @@
 #include "ui/history/history_model.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 #include <algorithm>
 #include <limits>
@@ -43,6 +44,7 @@ void HistoryModel::Reload() {
   count_ = ClampedCount(record_.Count(visibility_));
   const std::vector<history::RecordedResult> last = record_.RowsFromEnd(0, 1, visibility_);
   last_id_ = last.empty() ? 0 : last.front().id;
+  marked_.reset();
   endResetModel();
 }
 
@@ -68,6 +70,32 @@ void HistoryModel::Refresh() {
   pages_.clear();
   if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, kColumns - 1));
   AppendNewRows();
+}
+
+void HistoryModel::RowsDeletedOrRestored(std::vector<int> rows) {
+  if (rows.empty()) return;
+  std::sort(rows.begin(), rows.end());
+  if (!ShowsDeleted()) {
+    // Deleted: they leave. Runs of rows go from the last, so that the
+    // positions before stay right; the pages from the first on are read
+    // again as drawn.
+    pages_.erase(pages_.lower_bound(rows.front() / kPageSize), pages_.end());
+    auto end = rows.end();
+    while (end != rows.begin()) {
+      auto first = std::prev(end);
+      while (first != rows.begin() && *std::prev(first) == *first - 1) --first;
+      beginRemoveRows({}, *first, *std::prev(end));
+      count_ -= static_cast<int>(end - first);
+      endRemoveRows();
+      end = first;
+    }
+    return;
+  }
+  // Shown either way: their pages are read again, grey or not.
+  for (int row : rows) {
+    pages_.erase(row / kPageSize);
+    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+  }
 }
 
 void HistoryModel::SetShowDeleted(bool show) {
@@ -143,6 +171,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   }
   const history::RecordedResult* recorded = At(index.row());
   if (recorded == nullptr) return {};
+  if (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+    return MarkData(index, role);
+  }
   if (role == Qt::ForegroundRole) {
     return recorded->deleted_at
                ? QVariant(QApplication::palette().color(QPalette::Disabled, QPalette::Text))
@@ -192,6 +223,26 @@ Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
   if (index.column() == kSample && !IsDeleted(index.row())) flags |= Qt::ItemIsEditable;
   return flags;
+}
+
+QVariant HistoryModel::MarkData(const QModelIndex& index, int role) const {
+  if (index.column() != kContent || marked_ != index.row()) return {};
+  if (role != Qt::FontRole) return mark_note_;
+  QFont bold;
+  bold.setBold(true);
+  return bold;
+}
+
+void HistoryModel::MarkRow(std::optional<int> row, const QString& note) {
+  const std::optional<int> before = marked_;
+  marked_ = row;
+  mark_note_ = note;
+  for (const std::optional<int>& changed : {before, row}) {
+    if (changed && *changed < count_) {
+      const QModelIndex cell = index(*changed, kContent);
+      emit dataChanged(cell, cell, {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+  }
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {

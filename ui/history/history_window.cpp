@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "core/decimal_mark.h"
 #include "history/export_text.h"
@@ -49,21 +50,16 @@ const QString kColumnWidthsKey = QStringLiteral("HistoryWindow/columnWidths");
 // long text must not push the others out of view.
 constexpr int kWidestColumnDigits = 32;
 
-// What the statistics line says of the selection, and whether it gives
-// statistics.
-struct SelectionSummary {
-  QString line;
-  bool statistics = false;
-};
-
-SelectionSummary Summarise(const std::vector<history::HistoryRow>& rows) {
+history::ReplicateSummary SummaryOf(const std::vector<history::HistoryRow>& rows) {
   std::vector<std::size_t> all(rows.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  const history::ReplicateSummary summary =
-      history::SummariseReplicates(history::ReplicatesOf(rows, all));
+  return history::SummariseReplicates(history::ReplicatesOf(rows, all));
+}
+
+// What the statistics line says of a selection.
+QString LineOf(const history::ReplicateSummary& summary) {
   const std::string line = history::StatisticsLine(summary, core::DecimalMark());
-  return {line.empty() ? kStatisticsHint : QString::fromStdString(line),
-          summary.kind == history::SummaryKind::kStatistics};
+  return line.empty() ? kStatisticsHint : QString::fromStdString(line);
 }
 
 }  // namespace
@@ -306,11 +302,18 @@ std::vector<int> HistoryWindow::SelectedRows() const {
   return rows;
 }
 
-std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
-  std::vector<std::int64_t> ids;
+std::vector<int> HistoryWindow::SelectedRows(bool deleted) const {
+  std::vector<int> rows;
   for (int row : SelectedRows()) {
-    if (model_->IsDeleted(row) == deleted) ids.push_back(model_->IdAt(row));
+    if (model_->IsDeleted(row) == deleted) rows.push_back(row);
   }
+  return rows;
+}
+
+std::vector<std::int64_t> HistoryWindow::IdsAt(const std::vector<int>& rows) const {
+  std::vector<std::int64_t> ids;
+  ids.reserve(rows.size());
+  for (int row : rows) ids.push_back(model_->IdAt(row));
   return ids;
 }
 
@@ -325,7 +328,13 @@ void HistoryWindow::SelectionChanged() {
       live.push_back(row);
     }
   }
-  statistics_->setText(Summarise(model_->RowsAt(live)).line);
+  const std::vector<history::HistoryRow> rows = model_->RowsAt(live);
+  const history::ReplicateSummary summary = SummaryOf(rows);
+  const std::string note = history::GrubbsRowNote(summary);
+  model_->MarkRow(
+      note.empty() ? std::nullopt : std::optional(live[summary.statistics->grubbs->index]),
+      QString::fromStdString(note));
+  statistics_->setText(LineOf(summary));
   statistics_->setCursorPosition(0);
   // Copy stays on without a selection: a disabled shortcut would let the
   // table's own Ctrl+C copy a lone cell without the header.
@@ -343,8 +352,8 @@ void HistoryWindow::CopySelection() {
   QString text = QString::fromStdString(history::ClipboardText(rows, core::DecimalMark()));
   // Their statistics come with replicate rows, a line apart, as a lab
   // notebook keeps them; a spreadsheet pastes the line into one cell.
-  const SelectionSummary summary = Summarise(rows);
-  if (summary.statistics) text += u'\n' + summary.line + u'\n';
+  const history::ReplicateSummary summary = SummaryOf(rows);
+  if (summary.kind == history::SummaryKind::kStatistics) text += u'\n' + LineOf(summary) + u'\n';
   QApplication::clipboard()->setText(text);
 }
 
@@ -407,24 +416,29 @@ void HistoryWindow::SaveAs() {
 }
 
 void HistoryWindow::DeleteSelection() {
-  const std::vector<std::int64_t> ids = SelectedIds(false);
-  if (ids.empty()) return;
+  const std::vector<int> rows = SelectedRows(false);
+  if (rows.empty()) return;
   const QString question =
-      ids.size() == 1
+      rows.size() == 1
           ? QStringLiteral("Delete the selected row from the history?")
-          : QStringLiteral("Delete the %1 selected rows from the history?").arg(ids.size());
-  if (Confirm(question)) Changed(record_.MarkDeleted(ids));
+          : QStringLiteral("Delete the %1 selected rows from the history?").arg(rows.size());
+  if (!Confirm(question)) return;
+  if (Written(record_.MarkDeleted(IdsAt(rows)))) model_->RowsDeletedOrRestored(rows);
 }
 
 void HistoryWindow::ClearAll() {
   const std::int64_t live = record_.CountUpTo(model_->LastId(), history::Visibility::kLive);
   if (live == 0) return;
-  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(live))) {
-    Changed(record_.MarkDeletedUpTo(model_->LastId()));
+  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(live)) &&
+      Written(record_.MarkDeletedUpTo(model_->LastId()))) {
+    model_->Reload();
   }
 }
 
-void HistoryWindow::RestoreSelection() { Changed(record_.Restore(SelectedIds(true))); }
+void HistoryWindow::RestoreSelection() {
+  const std::vector<int> rows = SelectedRows(true);
+  if (Written(record_.Restore(IdsAt(rows)))) model_->RowsDeletedOrRestored(rows);
+}
 
 bool HistoryWindow::Confirm(const QString& question) {
   return QMessageBox::question(this, Application::Instance()->Title(), question,
@@ -432,14 +446,12 @@ bool HistoryWindow::Confirm(const QString& question) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-void HistoryWindow::Changed(bool written) {
+bool HistoryWindow::Written(bool written) {
   if (!written) {
     Application::Instance()->ShowMessage(QStringLiteral("The history could not be changed: %1")
                                              .arg(QString::fromStdString(record_.LastError())));
-    return;
   }
-  // Rows another running copy added meanwhile come with it.
-  model_->Reload();
+  return written;
 }
 
 }  // namespace ui

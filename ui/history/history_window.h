@@ -51,7 +51,9 @@ class HistoryWindow : public QMainWindow {
  private:
   // Rows of the model, in the order pressed.
   std::vector<int> SelectedRows() const;
-  std::vector<std::int64_t> SelectedIds(bool deleted) const;
+  // The selected rows that are deleted, or that are not.
+  std::vector<int> SelectedRows(bool deleted) const;
+  std::vector<std::int64_t> IdsAt(const std::vector<int>& rows) const;
   void SelectionChanged();
   void CopySelection();
   void SaveAs();
@@ -61,7 +63,8 @@ class HistoryWindow : public QMainWindow {
   void FollowOtherCopies();
   bool Confirm(const QString& question);
   bool IsRecordFile(const QString& path) const;
-  void Changed(bool written);
+  // Tells the user when a change could not be written; returns `written`.
+  bool Written(bool written);
   QAction* AddCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
                       void (HistoryWindow::*run)());
   void AddFocusKeys();
