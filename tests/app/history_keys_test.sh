@@ -38,7 +38,7 @@ printf 'titration-history 1\r\n%s\r\n%s\r\n%s\r\n' \
   2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15.2 \
   2024-05-01T14:05:11+02:00,Eu,0.5,10.1,10,15.3 \
   2024-05-01T14:07:40+02:00,Eu,0.5,10,10,15.2 >"$history"
-statistics='n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI ±0.143 %'
+statistics='n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI ±0.143 %   Grubbs: 15.30 % is an outlier (1 %)'
 
 # The first visible window with exactly this name, waited for.
 find_window() {

@@ -462,7 +462,7 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(window.StoredContents(), (QStringList{"15.3", "15.2", "10.95", "11.05", "7.25"}));
     // The deleted row leaves at once, the other copy's row shows as it would
     // anyway.
-    QCOMPARE(window.Cell(0, 5), QStringLiteral("15.3"));
+    QCOMPARE(window.Cell(0, 5), QStringLiteral("15.30"));
     QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 5, 1000);
     QCOMPARE(window.Cell(4, 1), QStringLiteral("Ni"));
   }
@@ -667,7 +667,8 @@ class HistoryWindowTest : public QObject {
     QTest::keyClick(window.Statistics(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window.Statistics(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI \u00B10.143 %");
+             "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI \u00B10.143 %   "
+             "Grubbs: 15.30 % is an outlier (1 %)");
   }
 
   // Every button shows a mnemonic letter of its own (the real window test

@@ -20,7 +20,7 @@ QDateTime InstantOf(const QModelIndex& source) {
 
 QString TwoDecimals(qlonglong hundredths) {
   const history::FixedDecimal value{
-      hundredths < 0, history::BigUnsigned(static_cast<std::uint64_t>(qAbs(hundredths))), 2};
+      hundredths < 0, history::Unsigned128(static_cast<std::uint64_t>(qAbs(hundredths))), 2};
   return QString::fromStdString(history::FormatFixed(value, core::DecimalMark()));
 }
 
