@@ -22,7 +22,7 @@ history::HistoryRow Row(int number) {
           "0." + std::to_string(number % 1000 + 1),
           "10",
           "10",
-          std::to_string(number % 9999 / 100) + "." + std::to_string(number % 100)};
+          history::HundredthsOf(number % 9999 + 1)};
 }
 
 // A fresh folder removed when the benchmark ends.

@@ -40,7 +40,7 @@ class HistoryFolder {
     for (int i = 0; i < kRows; ++i) {
       rows.push_back({"2024-05-01T14:03:07+02:00", i % 2 == 0 ? "Eu" : "Sr",
                       "0." + std::to_string(i % 1000 + 1), "10", "10",
-                      std::to_string(i % 9999 / 100) + "." + std::to_string(i % 100)});
+                      history::HundredthsOf(i % 9999 + 1)});
     }
     std::ofstream(File(), std::ios::binary) << history::format::EncodeFile(rows);
   }

@@ -12,15 +12,17 @@ namespace cli {
 Outcome Calculate(const FieldTexts& texts) {
   core::WorkingValues values;  // fresh, so no earlier calculation leaks in
   FieldWindow window(texts);
+  core::ContentOutcome shown;
   try {
     core::LookupMolarMass(texts.element, values);
-    core::ComputeContent(window, values);
+    shown = core::ComputeContent(window, values);
   } catch (const core::Exception& error) {
     return {Outcome::Kind::kReported, core::WithFullStop(error.Message())};
   }
-  const std::string& shown = window.ResultText();
-  const bool content = !shown.empty() && shown != "Error";
-  return {content ? Outcome::Kind::kContent : Outcome::Kind::kNoContent, shown};
+  if (shown.kind == core::ContentOutcome::Kind::kContent) {
+    return {Outcome::Kind::kContent, window.ResultText(), shown.hundredths};
+  }
+  return {Outcome::Kind::kNoContent, window.ResultText()};
 }
 
 }  // namespace cli

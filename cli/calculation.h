@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "cli/field_texts.h"
@@ -9,11 +10,13 @@ namespace cli {
 struct Outcome {
   enum class Kind {
     kContent,    // the result field shows a content such as "15.2%"
-    kNoContent,  // it shows "Error", or nothing
+    kNoContent,  // it shows "Error"
     kReported,   // an error the window would report in its box
   };
   Kind kind;
   std::string text;  // the result field's text, or the error report's text
+  // The content shown, in whole hundredths of a percent; 0 unless kContent.
+  std::int64_t hundredths = 0;
 };
 
 // One press of "Okey" from a fresh start: the element lookup, then the

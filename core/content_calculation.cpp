@@ -48,7 +48,7 @@ void StoreSampleMass(std::string_view text, WorkingValues& values) {
   values.SampleMass = fpu.Narrow(ParseDecimal(text));
 }
 
-void ComputeContent(ContentWindow& window, WorkingValues& values) {
+ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values) {
   TrappingArithmetic fpu;
   window.SetHeading("Your sample has " + window.ElementText());
 
@@ -61,6 +61,7 @@ void ComputeContent(ContentWindow& window, WorkingValues& values) {
   const Extended sample_mass = fpu.Widen(values.SampleMass);
   const Extended molar_mass = fpu.Widen(values.MolarMass);
 
+  std::int64_t hundredths = 0;
   const Extended product =
       fpu.Mul(fpu.Mul(fpu.Mul(volume_x, volume_edta), sample_mass), molar_mass);
   if (fpu.CompareWith(product, FromInt64(0)) == Ordering::kGreater) {
@@ -70,7 +71,7 @@ void ComputeContent(ContentWindow& window, WorkingValues& values) {
     t = fpu.Div(t, FromInt64(152));
     t = fpu.Mul(t, molar_mass);
     t = fpu.Mul(t, FromInt64(100));
-    const std::int64_t hundredths = fpu.ToInteger(t);
+    hundredths = fpu.ToInteger(t);
     values.ContentPercent = fpu.Narrow(fpu.Div(FromInt64(hundredths), FromInt64(100)));
   } else {
     // Invalid input ends the program, but only after this press has shown
@@ -78,10 +79,12 @@ void ComputeContent(ContentWindow& window, WorkingValues& values) {
     window.CloseMainWindow();
   }
 
+  ContentOutcome outcome;
   const Extended content = fpu.Widen(values.ContentPercent);
   if (fpu.CompareWith(content, FromInt64(100)) == Ordering::kLess &&
       fpu.CompareWith(content, FromInt64(0)) == Ordering::kGreater) {
     window.SetResultText(FormatGeneral(content) + "%");
+    outcome = {ContentOutcome::Kind::kContent, hundredths};
   } else {
     // 100 % or more is as impossible as 0: both show "Error" rather than
     // leaving the previous sample's result under the new heading.
@@ -92,6 +95,7 @@ void ComputeContent(ContentWindow& window, WorkingValues& values) {
   values.VolumeEdta = 0;
   values.SampleMass = 0;
   values.ContentPercent = 0;
+  return outcome;
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/content_outcome.h"
 #include "core/content_window.h"
 #include "core/working_values.h"
 
@@ -10,7 +11,8 @@ namespace core {
 // One press of "Okey": heading, read Edit3/Edit2/Edit1, guard, formula in
 // extended precision, result text, clear. Errors (EConvertError, EOverflow,
 // EInvalidOp) leave at the step where they arise, keeping what was stored.
-void ComputeContent(ContentWindow& window, WorkingValues& values);
+// Returns what the result field was given, typed.
+ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values);
 
 // The mass field's exit: converts its text and stores it in SampleMass.
 void StoreSampleMass(std::string_view text, WorkingValues& values);

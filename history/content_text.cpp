@@ -89,16 +89,22 @@ std::optional<Hundredths> ParseContentText(std::string_view text) {
   return value;
 }
 
-std::string ContentWithMark(std::string_view kept, char mark) {
-  std::string shown(kept);
-  std::replace(shown.begin(), shown.end(), '.', mark);
-  return shown;
+Hundredths HundredthsOf(std::int64_t count) {
+  // Negated in unsigned arithmetic, so that the lowest count has a magnitude too.
+  const auto magnitude = static_cast<std::uint64_t>(count);
+  return count < 0 ? Hundredths{true, 0 - magnitude} : Hundredths{false, magnitude};
 }
 
-std::string KeptContent(std::string_view shown, char mark) {
-  std::string kept(shown);
-  std::replace(kept.begin(), kept.end(), mark, '.');
-  return kept;
+std::string ContentText(Hundredths content, char mark) {
+  std::string text = content.negative ? "-" : "";
+  text += std::to_string(content.magnitude / 100);
+  const std::uint64_t fraction = content.magnitude % 100;
+  if (fraction != 0) {
+    text += mark;
+    text += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+  }
+  return text;
 }
 
 }  // namespace history

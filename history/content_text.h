@@ -24,11 +24,12 @@ struct Hundredths {
 // magnitude, gives nothing.
 std::optional<Hundredths> ParseContentText(std::string_view text);
 
-// The kept content text shown with `mark` ("15.2" → "15,2").
-std::string ContentWithMark(std::string_view kept, char mark);
+// The calculation's count of hundredths.
+Hundredths HundredthsOf(std::int64_t count);
 
-// The content as the window shows it with `mark`, turned into the kept form.
-// The mark is never a digit, "-" or "E", so every one of it is the mark.
-std::string KeptContent(std::string_view shown, char mark);
+// The content as a text with `mark` between the percent and the hundredths,
+// with no trailing zeros, as the calculation shows contents below 100 %:
+// 1520 → "15,2", 500 → "5", 45 → "0,45".
+std::string ContentText(Hundredths content, char mark);
 
 }  // namespace history

@@ -25,7 +25,7 @@ std::string Lines(std::span<const HistoryRow> rows, char mark, char separator,
   };
   append_line({kColumnHeaders.begin(), kColumnHeaders.end()});
   for (const HistoryRow& row : rows) {
-    const std::string content = ContentWithMark(row.content, mark);
+    const std::string content = ContentText(row.content, mark);
     append_line({row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x, content});
   }
   return text;

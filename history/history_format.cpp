@@ -12,8 +12,18 @@ namespace {
 constexpr char kSeparator = ',';
 constexpr std::size_t kFieldCount = 6;
 
-std::vector<std::string_view> Fields(const HistoryRow& row) {
-  return {row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x, row.content};
+// The file keeps the content with "." as its mark, whatever the locale.
+constexpr char kContentMark = '.';
+
+std::vector<std::string_view> TextFields(const HistoryRow& row) {
+  return {row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x};
+}
+
+void AppendRow(std::string& out, const HistoryRow& row) {
+  const std::string content = ContentText(row.content, kContentMark);
+  std::vector<std::string_view> fields = TextFields(row);
+  fields.push_back(content);
+  csv::AppendRecord(out, fields, kSeparator);
 }
 
 }  // namespace
@@ -27,10 +37,10 @@ std::string HeaderLine() {
 }
 
 bool IsValidRow(const HistoryRow& row) {
-  if (!IsTimestamp(row.time) || !ParseContentText(row.content)) {
+  if (!IsTimestamp(row.time)) {
     return false;
   }
-  for (std::string_view field : Fields(row)) {
+  for (std::string_view field : TextFields(row)) {
     if (!IsValidUtf8(field)) {
       return false;
     }
@@ -40,14 +50,14 @@ bool IsValidRow(const HistoryRow& row) {
 
 std::string EncodeRow(const HistoryRow& row) {
   std::string record;
-  csv::AppendRecord(record, Fields(row), kSeparator);
+  AppendRow(record, row);
   return record;
 }
 
 std::string EncodeFile(const std::vector<HistoryRow>& rows) {
   std::string text = HeaderLine();
   for (const HistoryRow& row : rows) {
-    csv::AppendRecord(text, Fields(row), kSeparator);
+    AppendRow(text, row);
   }
   return text;
 }
@@ -95,9 +105,15 @@ Decoded DecodeFile(std::string_view text) {
       ++decoded.skipped;
       continue;
     }
+    // The content is read here, once; a row holds it as a number.
+    const std::optional<Hundredths> content = ParseContentText(record.fields[5]);
+    if (!content) {
+      ++decoded.skipped;
+      continue;
+    }
     HistoryRow row{std::move(record.fields[0]), std::move(record.fields[1]),
                    std::move(record.fields[2]), std::move(record.fields[3]),
-                   std::move(record.fields[4]), std::move(record.fields[5])};
+                   std::move(record.fields[4]), *content};
     if (!IsValidRow(row)) {
       ++decoded.skipped;
       continue;

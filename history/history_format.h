@@ -18,8 +18,8 @@ inline constexpr int kVersion = 1;
 // "titration-history 1" and its record end.
 std::string HeaderLine();
 
-// Whether the row holds what a record may: a timestamp, valid UTF-8 texts
-// and a content text that reads as whole hundredths.
+// Whether the row holds what a record may: a timestamp and valid UTF-8
+// texts.
 bool IsValidRow(const HistoryRow& row);
 
 // One row as its record, end included.

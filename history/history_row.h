@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "history/content_text.h"
+
 namespace history {
 
 // One press of "Okey" that showed a content. Texts are UTF-8.
@@ -11,9 +13,7 @@ struct HistoryRow {
   std::string sample_mass;  // the three fields as typed, mark and all
   std::string volume_edta;
   std::string volume_x;
-  // As shown, without "%", but with "." for the mark whatever mark was in
-  // use (see KeptContent); ContentWithMark shows it again with today's.
-  std::string content;
+  Hundredths content;  // as the calculation gave it, read once from the file
 
   friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
 };

@@ -78,9 +78,7 @@ std::vector<Replicate> ReplicatesOf(const std::vector<HistoryRow>& rows,
   replicates.reserve(selected.size());
   for (std::size_t index : selected) {
     const HistoryRow& row = rows[index];
-    if (const std::optional<Hundredths> content = ParseContentText(row.content)) {
-      replicates.push_back({row.element, *content});
-    }
+    replicates.push_back({row.element, row.content});
   }
   return replicates;
 }

@@ -47,9 +47,7 @@ struct ReplicateSummary {
 ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates);
 
 // The selected rows (indices into `rows`) as replicates; they view the
-// rows' texts. A row whose
-// content does not read is left out, which neither a loaded nor an appended
-// row can be.
+// rows' texts.
 std::vector<Replicate> ReplicatesOf(const std::vector<HistoryRow>& rows,
                                     std::span<const std::size_t> selected);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class ContentCalculation : public ::testing::Test {
     window.mass = mass;
     window.edta = edta;
     window.vx = vx;
-    core::ComputeContent(window, values);
+    outcome = core::ComputeContent(window, values);
   }
 
   void ExpectCleared() const {
@@ -72,6 +73,7 @@ class ContentCalculation : public ::testing::Test {
 
   RecordingWindow window;
   WorkingValues values;
+  core::ContentOutcome outcome;
 };
 
 struct PressCase {
@@ -80,6 +82,7 @@ struct PressCase {
   const char* edta;
   const char* vx;
   const char* shown;
+  std::int64_t hundredths;  // the typed content; 0 where none is shown
 };
 
 class ShownResult : public ContentCalculation, public ::testing::WithParamInterface<PressCase> {};
@@ -91,53 +94,57 @@ TEST_P(ShownResult, MatchesLaboratoryFigures) {
   EXPECT_EQ(window.result, c.shown)
       << c.element << "; " << c.mass << ", " << c.edta << ", " << c.vx;
   EXPECT_EQ(window.heading, std::string("Your sample has ") + c.element);
+  const core::ContentOutcome expected{c.hundredths == 0 ? core::ContentOutcome::Kind::kNoContent
+                                                        : core::ContentOutcome::Kind::kContent,
+                                      c.hundredths};
+  EXPECT_EQ(outcome, expected);
   EXPECT_FALSE(window.close_requested);
   ExpectCleared();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ordinary, ShownResult,
-    ::testing::Values(PressCase{"Eu", "0.5", "10", "10", "15.2%"},
-                      PressCase{"Eu", "1", "10", "10", "7.6%"},
-                      PressCase{"Sr", "0.25", "12.5", "20", "10.95%"},
-                      PressCase{"Zn", "0.1", "3", "25", "3.92%"},
-                      PressCase{"Ca", "0.2", "5", "10", "5%"},  // no decimal part shown
-                      PressCase{"Be", "1", "1", "1", "0.45%"},
-                      PressCase{"Cd", "0.5", "10", "10", "11.24%"},  // typed, not offered
+    ::testing::Values(PressCase{"Eu", "0.5", "10", "10", "15.2%", 1520},
+                      PressCase{"Eu", "1", "10", "10", "7.6%", 760},
+                      PressCase{"Sr", "0.25", "12.5", "20", "10.95%", 1095},
+                      PressCase{"Zn", "0.1", "3", "25", "3.92%", 392},
+                      PressCase{"Ca", "0.2", "5", "10", "5%", 500},  // no decimal part shown
+                      PressCase{"Be", "1", "1", "1", "0.45%", 45},
+                      PressCase{"Cd", "0.5", "10", "10", "11.24%", 1124},  // typed, not offered
                       // Two negative fields make a positive product.
-                      PressCase{"Eu", "0.5", "-10", "-10", "15.2%"}));
+                      PressCase{"Eu", "0.5", "-10", "-10", "15.2%", 1520}));
 
 // Scaled values that land exactly on half a hundredth go to the even one.
 INSTANTIATE_TEST_SUITE_P(TiesToEven, ShownResult,
-                         ::testing::Values(PressCase{"Ba", "2", "1", "1", "3.42%"},
-                                           PressCase{"La", "2", "1", "1", "3.48%"},
-                                           PressCase{"Lu", "2", "1", "1", "4.38%"},
-                                           PressCase{"Pb", "2", "1", "1", "5.18%"},
-                                           PressCase{"Tb", "2", "1", "1", "3.98%"},
-                                           PressCase{"Ho", "2", "1", "1", "4.12%"},
-                                           PressCase{"Be", "2", "1", "1", "0.22%"}));
+                         ::testing::Values(PressCase{"Ba", "2", "1", "1", "3.42%", 342},
+                                           PressCase{"La", "2", "1", "1", "3.48%", 348},
+                                           PressCase{"Lu", "2", "1", "1", "4.38%", 438},
+                                           PressCase{"Pb", "2", "1", "1", "5.18%", 518},
+                                           PressCase{"Tb", "2", "1", "1", "3.98%", 398},
+                                           PressCase{"Ho", "2", "1", "1", "4.12%", 412},
+                                           PressCase{"Be", "2", "1", "1", "0.22%", 22}));
 
 // Only the extended arithmetic in its fixed order, with 7.6 held to 64
 // bits, gives these; plain doubles or exact arithmetic differ.
 INSTANTIATE_TEST_SUITE_P(ExtendedOrder, ShownResult,
-                         ::testing::Values(PressCase{"Eu", "0.4", "0.1", "20", "0.1%"},
-                                           PressCase{"Eu", "0.4", "1.1", "4", "5.23%"},
-                                           PressCase{"Tb", "0.1", "0.5", "2", "19.87%"},
-                                           PressCase{"Ca", "1", "3", "400", "0.01%"},
+                         ::testing::Values(PressCase{"Eu", "0.4", "0.1", "20", "0.1%", 10},
+                                           PressCase{"Eu", "0.4", "1.1", "4", "5.23%", 523},
+                                           PressCase{"Tb", "0.1", "0.5", "2", "19.87%", 1987},
+                                           PressCase{"Ca", "1", "3", "400", "0.01%", 1},
                                            // Guard product about 1.5e-396: positive only
                                            // in extended range.
-                                           PressCase{"Eu", "100", "1e-200", "1e-200", "0.08%"}));
+                                           PressCase{"Eu", "100", "1e-200", "1e-200", "0.08%", 8}));
 
 // Results at or above 100 % and results that round to 0 both show "Error"
 // and keep the window open.
 INSTANTIATE_TEST_SUITE_P(Limits, ShownResult,
-                         ::testing::Values(PressCase{"Ca", "1", "1249.8125", "25", "99.98%"},
-                                           PressCase{"Ca", "1", "49.995", "1", "99.99%"},
-                                           PressCase{"Ca", "1", "50", "1", "Error"},
-                                           PressCase{"Ca", "1", "1249.9375", "25", "Error"},
-                                           PressCase{"Eu", "0.5", "10", "1", "Error"},
-                                           PressCase{"Be", "1000", "0.01", "10", "Error"},
-                                           PressCase{"Ca", "1", "1", "400", "Error"}));
+                         ::testing::Values(PressCase{"Ca", "1", "1249.8125", "25", "99.98%", 9998},
+                                           PressCase{"Ca", "1", "49.995", "1", "99.99%", 9999},
+                                           PressCase{"Ca", "1", "50", "1", "Error", 0},
+                                           PressCase{"Ca", "1", "1249.9375", "25", "Error", 0},
+                                           PressCase{"Eu", "0.5", "10", "1", "Error", 0},
+                                           PressCase{"Be", "1000", "0.01", "10", "Error", 0},
+                                           PressCase{"Ca", "1", "1", "400", "Error", 0}));
 
 TEST_F(ContentCalculation, NonPositiveProductShowsErrorClearsAndRequestsClose) {
   for (const char* mass : {"0", "-1"}) {
@@ -145,6 +152,7 @@ TEST_F(ContentCalculation, NonPositiveProductShowsErrorClearsAndRequestsClose) {
     Press("Eu", mass, "10", "10");
     EXPECT_TRUE(window.close_requested) << mass;
     EXPECT_EQ(window.result, "Error") << mass;
+    EXPECT_EQ(outcome, core::ContentOutcome{}) << mass;
     ExpectCleared();
     // The close is requested before the result is shown; the press still
     // runs to its end.
@@ -194,7 +202,8 @@ TEST_F(ContentCalculation, ConversionErrorStopsAfterHeadingKeepingEarlierFields)
   EXPECT_EQ(window.log, (std::vector<std::string>{"element", "heading", "Edit3", "Edit2"}));
 
   window.edta = "10";
-  core::ComputeContent(window, values);
+  EXPECT_EQ(core::ComputeContent(window, values),
+            (core::ContentOutcome{core::ContentOutcome::Kind::kContent, 1520}));
   EXPECT_EQ(window.result, "15.2%");
 }
 

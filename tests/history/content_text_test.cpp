@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -49,14 +51,40 @@ TEST(ContentTextTest, RefusesWhatIsNoContent) {
             std::optional<Hundredths>({false, 9999999999999999999u}));
 }
 
-TEST(ContentTextTest, MarkConversionsBothWays) {
-  EXPECT_EQ(ContentWithMark("15.2", ','), "15,2");
-  EXPECT_EQ(ContentWithMark("1.5E17", ','), "1,5E17");
-  EXPECT_EQ(ContentWithMark("5", ','), "5");
-  EXPECT_EQ(KeptContent("15,2", ','), "15.2");
-  EXPECT_EQ(KeptContent("-1,25E-7", ','), "-1.25E-7");
-  EXPECT_EQ(KeptContent("15.2", '.'), "15.2");
-  EXPECT_EQ(KeptContent("15'2", '\''), "15.2");
+TEST(ContentTextTest, WritesTheCalculationsFormWithTheMarkGiven) {
+  const struct {
+    Hundredths value;
+    char mark;
+    std::string_view text;
+  } cases[] = {
+      {{false, 1520}, ',', "15,2"},
+      {{false, 500}, '.', "5"},
+      {{false, 45}, ',', "0,45"},
+      {{false, 1}, '.', "0.01"},
+      {{false, 9999}, '.', "99.99"},
+      {{false, 1005}, '\'', "10'05"},
+      {{false, 0}, '.', "0"},
+      {{true, 250}, '.', "-2.5"},
+      {{false, 9223372036854775807u}, '.', "92233720368547758.07"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ContentText(c.value, c.mark), c.text) << c.text;
+  }
+}
+
+TEST(ContentTextTest, WrittenTextReadsBackAsTheSameCount) {
+  for (std::int64_t count = -1000; count <= 10000; ++count) {
+    ASSERT_EQ(ParseContentText(ContentText(HundredthsOf(count), '.')), HundredthsOf(count))
+        << count;
+  }
+}
+
+TEST(ContentTextTest, CountsKeepTheirSignAndMagnitude) {
+  EXPECT_EQ(HundredthsOf(1520), (Hundredths{false, 1520}));
+  EXPECT_EQ(HundredthsOf(0), (Hundredths{false, 0}));
+  EXPECT_EQ(HundredthsOf(-7), (Hundredths{true, 7}));
+  EXPECT_EQ(HundredthsOf(std::numeric_limits<std::int64_t>::min()),
+            (Hundredths{true, 9223372036854775808u}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace history_test {
 namespace fs = std::filesystem;
 
 inline history::HistoryRow Row(int number) {
-  return {"2024-05-01T14:03:07+02:00", "Eu", std::to_string(number), "10", "10", "15.2"};
+  return {"2024-05-01T14:03:07+02:00", "Eu", std::to_string(number), "10", "10", {false, 1520}};
 }
 
 inline std::string ReadText(const fs::path& path) {

@@ -46,7 +46,7 @@ TEST_F(HistoryFileTest, AppendAfterATornLineStartsANewLine) {
 
 TEST_F(HistoryFileTest, InvalidRowIsNotWritten) {
   HistoryRow row = Row(1);
-  row.content = "15,2";
+  row.element = "\xFF";
   EXPECT_EQ(AppendToHistory(file_, row), AppendResult::kInvalidRow);
   EXPECT_FALSE(fs::exists(file_));
 }

@@ -9,8 +9,9 @@
 namespace history::format {
 namespace {
 
-const HistoryRow kEu{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", "15.2"};
-const HistoryRow kOdd{"2024-05-01T14:04:00+02:00", "Sr \"x\"", "a\r\nb", "", "Vэдта", "1.5E1"};
+const HistoryRow kEu{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", {false, 1520}};
+const HistoryRow kOdd{
+    "2024-05-01T14:04:00+02:00", "Sr \"x\"", "a\r\nb", "", "Vэдта", {false, 1500}};
 
 TEST(HistoryFormatTest, WritesTheDocumentedText) {
   EXPECT_EQ(EncodeFile({kEu}),
@@ -24,6 +25,16 @@ TEST(HistoryFormatTest, RowsReadBackAsWritten) {
   EXPECT_EQ(decoded.header, Header::kOurs);
   EXPECT_EQ(decoded.rows, rows);
   EXPECT_EQ(decoded.skipped, 0u);
+}
+
+// Earlier versions kept a content as the calculation's text, exponent and
+// all; it is read once, here, into the row's number.
+TEST(HistoryFormatTest, ContentIsReadOnceIntoHundredths) {
+  const Decoded decoded =
+      DecodeFile(HeaderLine() + "2024-05-01T14:04:00+02:00,Sr,0.25,12.5,20,1.095E1\r\n");
+  ASSERT_EQ(decoded.rows.size(), 1u);
+  EXPECT_EQ(decoded.rows[0].content, (Hundredths{false, 1095}));
+  EXPECT_EQ(EncodeRow(decoded.rows[0]), "2024-05-01T14:04:00+02:00,Sr,0.25,12.5,20,10.95\r\n");
 }
 
 TEST(HistoryFormatTest, EmptyTextIsAnEmptyHistory) {
@@ -114,9 +125,6 @@ TEST(HistoryFormatTest, ValidRows) {
   EXPECT_TRUE(IsValidRow(kEu));
   EXPECT_TRUE(IsValidRow(kOdd));
   HistoryRow bad = kEu;
-  bad.content = "15,2";
-  EXPECT_FALSE(IsValidRow(bad));
-  bad = kEu;
   bad.time = "yesterday";
   EXPECT_FALSE(IsValidRow(bad));
   bad = kEu;

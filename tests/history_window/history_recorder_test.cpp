@@ -92,26 +92,26 @@ class HistoryRecorderTest : public QObject {
     QTest::addColumn<char>("mark");
     QTest::addColumn<QStringList>("entered");  // element, mass, EDTA volume, Vx
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("kept");  // the content kept; empty for no row
+    QTest::addColumn<qint64>("kept");  // the hundredths kept; 0 for no row
     QTest::addColumn<int>("boxes");
     QTest::newRow("a content") << '.' << QStringList{"Eu", "0.5", "10", "10"} << "15.2%"
-                               << "15.2" << 0;
-    QTest::newRow("a content, comma") << ',' << QStringList{"Eu", "0,5", "10", "10"} << "15,2%"
-                                      << "15.2" << 0;
-    QTest::newRow("a content of Sr") << '.' << QStringList{"Sr", "0.25", "12.5", "20"} << "10.95%"
-                                     << "10.95" << 0;
-    QTest::newRow("100 % or more: Error") << '.' << QStringList{"Eu", "0.05", "10", "10"} << "Error"
-                                          << "" << 0;
-    QTest::newRow("a reported error") << '.' << QStringList{"Eu", "abc", "10", "10"} << ""
-                                      << "" << 1;
-    QTest::newRow("an overflow reported") << '.' << QStringList{"Eu", "1e400", "10", "10"} << ""
-                                          << "" << 1;
+                               << qint64{1520} << 0;
+    QTest::newRow("a content, comma")
+        << ',' << QStringList{"Eu", "0,5", "10", "10"} << "15,2%" << qint64{1520} << 0;
+    QTest::newRow("a content of Sr")
+        << '.' << QStringList{"Sr", "0.25", "12.5", "20"} << "10.95%" << qint64{1095} << 0;
+    QTest::newRow("100 % or more: Error")
+        << '.' << QStringList{"Eu", "0.05", "10", "10"} << "Error" << qint64{0} << 0;
+    QTest::newRow("a reported error")
+        << '.' << QStringList{"Eu", "abc", "10", "10"} << "" << qint64{0} << 1;
+    QTest::newRow("an overflow reported")
+        << '.' << QStringList{"Eu", "1e400", "10", "10"} << "" << qint64{0} << 1;
   }
   void PressAddsRowOnlyWhenAContentShows() {
     QFETCH(char, mark);
     QFETCH(QStringList, entered);
     QFETCH(QString, shown);
-    QFETCH(QString, kept);
+    QFETCH(qint64, kept);
     QFETCH(int, boxes);
     ui_test::UseMark(mark);
     ui_test::ErrorBoxRecorder recorder;
@@ -123,7 +123,7 @@ class HistoryRecorderTest : public QObject {
     QCOMPARE(program.main.Edit(4)->text(), shown);
     QCOMPARE(recorder.Boxes().size(), boxes);
     const std::vector<HistoryRow> stored = program.Stored();
-    if (kept.isEmpty()) {
+    if (kept == 0) {
       QCOMPARE(stored.size(), 0u);
       return;
     }
@@ -134,7 +134,7 @@ class HistoryRecorderTest : public QObject {
     QCOMPARE(QString::fromStdString(row.sample_mass), entered[1]);
     QCOMPARE(QString::fromStdString(row.volume_edta), entered[2]);
     QCOMPARE(QString::fromStdString(row.volume_x), entered[3]);
-    QCOMPARE(QString::fromStdString(row.content), kept);
+    QCOMPARE(row.content, history::HundredthsOf(kept));
   }
 
   void GuardCloseAddsNoRowAndKeepsEarlierOnes() {

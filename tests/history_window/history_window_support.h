@@ -26,7 +26,12 @@ inline void UseMark(char mark) {
 
 inline history::HistoryRow Row(const std::string& element, const std::string& content,
                                const std::string& mass = "0.5") {
-  return {"2024-05-01T14:03:07+02:00", element, mass, "10", "10", content};
+  return {"2024-05-01T14:03:07+02:00",
+          element,
+          mass,
+          "10",
+          "10",
+          history::ParseContentText(content).value()};
 }
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& text) {

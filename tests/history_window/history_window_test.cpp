@@ -319,7 +319,8 @@ class HistoryWindowTest : public QObject {
     }
     QCOMPARE(shown, left);
     QStringList stored;
-    for (const HistoryRow& row : window.Stored()) stored << QString::fromStdString(row.content);
+    for (const HistoryRow& row : window.Stored())
+      stored << QString::fromStdString(history::ContentText(row.content, '.'));
     QCOMPARE(stored, left);
   }
 

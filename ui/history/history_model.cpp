@@ -54,7 +54,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     case kVx:
       return QString::fromStdString(row.volume_x);
     default:
-      return QString::fromStdString(history::ContentWithMark(row.content, core::DecimalMark()));
+      return QString::fromStdString(history::ContentText(row.content, core::DecimalMark()));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "ui/history/history_recorder.h"
 
-#include "core/decimal_mark.h"
 #include "history/content_text.h"
 #include "history/history_file.h"
 #include "history/timestamp.h"
@@ -40,16 +39,14 @@ HistoryRecorder::~HistoryRecorder() = default;
 
 void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
                              const QString& volume_edta, const QString& volume_x,
-                             const QString& result) {
-  QString shown = result;
-  if (shown.endsWith(u'%')) shown.chop(1);
+                             qint64 hundredths) {
   history::HistoryRow row;
   row.time = history::CurrentTimestamp();
   row.element = element.toStdString();
   row.sample_mass = sample_mass.toStdString();
   row.volume_edta = volume_edta.toStdString();
   row.volume_x = volume_x.toStdString();
-  row.content = history::KeptContent(shown.toStdString(), core::DecimalMark());
+  row.content = history::HundredthsOf(hundredths);
   switch (history::AppendToHistory(file_, row)) {
     case history::AppendResult::kAppended:
       if (window_) window_->AppendRow(row);
@@ -64,8 +61,8 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
       TellNotSaved(Refusal::kNotWritable);
       break;
     case history::AppendResult::kInvalidRow:
-      // Texts from the window are valid UTF-8 and a shown content always
-      // reads; nothing a press shows lands here.
+      // Texts from the window are valid UTF-8; nothing a press shows lands
+      // here.
       break;
   }
 }

@@ -25,9 +25,9 @@ class HistoryRecorder : public QObject {
 
  public slots:
   // One press that showed a content: the element and field texts as the
-  // calculation read them, and the result as shown ("15,2%").
+  // calculation read them, and the content in whole hundredths of a percent.
   void Record(const QString& element, const QString& sample_mass, const QString& volume_edta,
-              const QString& volume_x, const QString& result);
+              const QString& volume_x, qint64 hundredths);
   // Opens the History window on the file as it is now, or raises it when it
   // is open already.
   void Open();

@@ -60,14 +60,7 @@ void TForm1::SetHeading(const std::string& caption) {
 }
 
 void TForm1::SetResultText(const std::string& text) {
-  const QString shown = QString::fromStdString(text);
-  ui_->Edit4->setText(shown);
-  // The calculation shows a content or "Error"; only a content is kept.
-  // Nothing has run between its reading the texts and now.
-  if (text != "Error") {
-    emit ContentShown(ui_->ComboBox1->Text(), ui_->Edit1->text(), ui_->Edit2->text(),
-                      ui_->Edit3->text(), shown);
-  }
+  ui_->Edit4->setText(QString::fromStdString(text));
 }
 
 void TForm1::CloseMainWindow() { Application::Instance()->CloseMainWindow(); }
@@ -98,7 +91,14 @@ void TForm1::Edit1Exit() {
 }
 
 void TForm1::Button1Click() {
-  Dispatch([this] { core::ComputeContent(*this, values_); });
+  core::ContentOutcome outcome;
+  if (!Dispatch([&] { outcome = core::ComputeContent(*this, values_); })) return;
+  // Only a content is kept. Nothing has run since the calculation read the
+  // texts, so they are still the ones it read.
+  if (outcome.kind == core::ContentOutcome::Kind::kContent) {
+    emit ContentShown(ui_->ComboBox1->Text(), ui_->Edit1->text(), ui_->Edit2->text(),
+                      ui_->Edit3->text(), outcome.hundredths);
+  }
 }
 
 void TForm1::Exit1Click() {

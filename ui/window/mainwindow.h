@@ -44,9 +44,9 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
 
  signals:
   // A press showed a content: the element and field texts as the
-  // calculation read them, and the result as shown.
+  // calculation read them, and the content in whole hundredths of a percent.
   void ContentShown(const QString& element, const QString& sample_mass, const QString& volume_edta,
-                    const QString& volume_x, const QString& result);
+                    const QString& volume_x, qint64 hundredths);
   // The menu command History.
   void HistoryRequested();
 

@@ -66,7 +66,7 @@ TEST_F(HistoryFileTest, ConcurrentAppendsFromProcessesSurviveRemovals) {
     }
     children.push_back(child);
   }
-  const HistoryRow extra{"2024-05-01T14:03:07+02:00", "Eu", "extra", "10", "10", "15.2"};
+  const HistoryRow extra{"2024-05-01T14:03:07+02:00", "Eu", "extra", "10", "10", {false, 1520}};
   for (int round = 0; round < 50; ++round) {
     ASSERT_EQ(AppendToHistory(file_, extra), AppendResult::kAppended);
     EXPECT_TRUE(RemoveFromHistory(file_, {extra}).written);
