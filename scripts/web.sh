@@ -50,8 +50,10 @@ cmake --build "$out/native" -j2 --target titration-calc case_table >"$out/native
 note "WebAssembly build (emscripten $(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'))"
 cmake -S . -B "$out/wasm" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/emscripten.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DTITRATION_WINDOW=OFF -DTITRATION_BUILD_BENCH=OFF \
-  -DTITRATION_WERROR=ON >"$out/wasm-configure.log"
+  -DTITRATION_WERROR=ON -DTITRATION_SITE_DIR="$out/site" >"$out/wasm-configure.log"
 cmake --build "$out/wasm" -j2 >"$out/wasm-build.log"
+note "the site, in $out/site:"
+(cd "$out/site" && ls -l | tail -n +2 | awk '{ printf "  %9d  %s\n", $5, $9 }')
 [[ $mode == build ]] && exit 0
 
 note "core and command-line tests under node"
@@ -92,5 +94,8 @@ for name in point comma; do
        "$((SECONDS - t0)) s, exit status $(cat "$cases/node-$name.status")"
 done
 ((failed == 0)) || { echo "the wasm titration-calc under node differs from native" >&2; exit 1; }
+
+note "the page in headless Chromium (tests/web/page_test.py)"
+/usr/bin/python3 tests/web/page_test.py --site "$out/site" --cases "$cases"
 
 note "web edition passed ($((SECONDS - started)) s)"

@@ -12,7 +12,8 @@
 
   // The decimal mark of the browser's language, as the window takes it from
   // the locale: one character, and "." for any longer separator.
-  const separator = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === "decimal");
+  const separator = new Intl.NumberFormat(navigator.languages).formatToParts(1.5)
+    .find((p) => p.type === "decimal");
   const mark = separator && separator.value.length === 1 && separator.value < "\x80"
     ? separator.value : ".";
   const GUARD_TEXT = "Nothing was computed: the mass, both volumes and the element's molar " +
@@ -23,9 +24,9 @@
   // ---------------------------------------------------------- dialogs
 
   // A modal dialog; Enter, Escape or its button closes it, and the focus
-  // goes back where it was.
-  function modal(dialog, focus) {
-    const before = document.activeElement;
+  // goes back where it was, or to the control that was taking it.
+  function modal(dialog, focus, returnTo) {
+    const before = returnTo || document.activeElement;
     return new Promise((resolve) => {
       const finish = (answer) => {
         dialog.removeEventListener("cancel", onCancel);
@@ -47,9 +48,9 @@
       focus.focus();
     });
   }
-  const showError = (text) => {
+  const showError = (text, returnTo) => {
     $("error-text").textContent = text;
-    return modal($("error-dialog"), $("error-ok"));
+    return modal($("error-dialog"), $("error-ok"), returnTo);
   };
   const ask = (text) => {
     $("question-text").textContent = text;
@@ -141,7 +142,7 @@
   mass.addEventListener("blur", (event) => {
     if (!calculator || !controls.includes(event.relatedTarget)) return;
     const report = calculator.massExit(mass.value, mark);
-    if (report) showError(report);
+    if (report) showError(report, event.relatedTarget);
   });
 
   // ---------------------------------------------------------- results
