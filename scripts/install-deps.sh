@@ -17,7 +17,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick openbox
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   dpkg-dev file man-db desktop-file-utils lintian appstream
   libx11-dev libxfixes-dev libfontconfig-dev
 )

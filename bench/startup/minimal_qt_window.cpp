@@ -9,26 +9,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "bench/startup/first_paint_exit.h"
+
 namespace {
 
 const char* const kEntries[] = {"none", "Be", "Mg", "Ca", "Sr", "Ba", "Sc", "Y",  "Ce",
                                 "Eu",   "Tb", "Sm", "Nd", "Gd", "Er", "Lu", "La", "Pb",
                                 "Ni",   "Cu", "Zn", "Ho", "Dy", "Fe", "Co"};
-
-// Queues the exit behind the pass that paints the window and flushes it.
-class ExitAfterFirstPaint : public QObject {
- public:
-  using QObject::QObject;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      QMetaObject::invokeMethod(
-          qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-      watched->removeEventFilter(this);
-    }
-    return false;
-  }
-};
 
 void Place(QWidget* widget, int x, int y, int width, int height) {
   widget->setGeometry(x, y, width, height);
@@ -60,7 +47,7 @@ int main(int argc, char** argv) {
   Place(new QLineEdit(surface), 88, 96, 81, 21);
   Place(new QPushButton(QStringLiteral("Okey"), surface), 16, 128, 241, 49);
 
-  window.installEventFilter(new ExitAfterFirstPaint(&window));
+  startup::ExitAfterFirstPaint(window);
   window.resize(288, 255);
   window.show();
   return app.exec();

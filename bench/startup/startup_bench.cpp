@@ -2,7 +2,8 @@
 // controls and a bare Xlib window, all under one Xvfb: the time from the
 // spawn to the exit that follows the first paint, and the peak memory.
 // Usage: startup_bench RUNS TITRATION MINIMAL_QT_WINDOW XLIB_WINDOW, with
-// RUNS at least 30: medians of fewer runs move with the machine's load.
+// TITRATION the program's benchmark build (it ends after its first paint)
+// and RUNS at least 30: medians of fewer runs move with the machine's load.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,11 +26,10 @@ struct Program {
   std::vector<long> peak_rss_kib;
 };
 
-// The caller's environment on the new display, with the first-paint exit
-// asked for; settings that would move Qt off X are dropped.
+// The caller's environment on the new display; settings that would move Qt
+// off X are dropped.
 std::vector<std::string> ChildEnvironment(const std::string& display) {
-  const std::vector<std::string_view> dropped{
-      "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "TITRATION_EXIT_AFTER_FIRST_PAINT="};
+  const std::vector<std::string_view> dropped{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -38,7 +38,6 @@ std::vector<std::string> ChildEnvironment(const std::string& display) {
     if (!drop) environment.emplace_back(text);
   }
   environment.push_back("DISPLAY=" + display);
-  environment.emplace_back("TITRATION_EXIT_AFTER_FIRST_PAINT=1");
   return environment;
 }
 

@@ -37,14 +37,15 @@ def application(name):
     return None
 
 
-def descendant(root, role, name):
-    """The first descendant with the role and accessible name, breadth first."""
+def descendant(root, role, name=None):
+    """The first descendant with the role and accessible name (any name when
+    None), breadth first."""
     pending = [root]
     while pending:
         node = pending.pop(0)
         if node is None:
             continue
-        if node.getRole() == role and node.name == name:
+        if node.getRole() == role and name in (None, node.name):
             return node
         pending.extend(node.getChildAtIndex(i) for i in range(node.childCount))
     return None
@@ -53,6 +54,26 @@ def descendant(root, role, name):
 def text_of(node):
     text = node.queryText()
     return text.getText(0, text.characterCount)
+
+
+def type_readings(fields, element, readings):
+    """Types the element into the box, which has the focus, and the three
+    readings into the fields after it, as a user would."""
+    subprocess.run(["xdotool", "type", "--delay", "40", element], check=True)
+    for reading in readings:
+        subprocess.run(["xdotool", "key", "--delay", "40", "Tab"], check=True)
+        subprocess.run(["xdotool", "type", "--delay", "40", reading], check=True)
+    wait_for(lambda: True if text_of(fields["Vx"]) == readings[-1] else None,
+             f"Vx reading {readings[-1]}")
+
+
+def press_action(button):
+    """Presses the button through its accessible action "Press"."""
+    actions = button.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if "Press" not in names:
+        fail(f"{button.name} offers {names}, no Press")
+    return lambda: actions.doAction(names.index("Press"))
 
 
 def main():
@@ -75,11 +96,7 @@ def main():
     print("ok: the fields read 0, 0, 0 and an empty result")
 
     # The focus starts in the element box: type as a user would.
-    subprocess.run(["xdotool", "type", "--delay", "40", "E"], check=True)
-    for reading in ("0.5", "10", "10"):
-        subprocess.run(["xdotool", "key", "--delay", "40", "Tab"], check=True)
-        subprocess.run(["xdotool", "type", "--delay", "40", reading], check=True)
-    wait_for(lambda: True if text_of(fields["Vx"]) == "10" else None, "Vx reading 10")
+    type_readings(fields, "E", ("0.5", "10", "10"))
     combo_text = wait_for(lambda: descendant(box, pyatspi.ROLE_TEXT, ""), "the box's text")
     if text_of(combo_text) != "Eu":
         fail(f"the element box reads {text_of(combo_text)!r}, expected 'Eu'")
@@ -88,11 +105,8 @@ def main():
     okey = descendant(frame, pyatspi.ROLE_PUSH_BUTTON, "Okey")
     if okey is None:
         fail("push button Okey")
-    actions = okey.queryAction()
-    names = [actions.getName(i) for i in range(actions.nActions)]
-    if "Press" not in names:
-        fail(f"Okey offers {names}, no Press")
-    actions.doAction(names.index("Press"))
+    press = press_action(okey)
+    press()
     wait_for(lambda: True if text_of(fields["Result"]) == "15.2%" else None,
              "the result 15.2%")
     print("ok: after Press on Okey the result field reads 15.2%")
@@ -103,7 +117,7 @@ def main():
 
     # A second press with another Vx, set as a screen reader can.
     fields["Vx"].queryEditableText().setTextContents("20")
-    actions.doAction(names.index("Press"))
+    press()
     wait_for(lambda: True if text_of(fields["Result"]) == "7.6%" else None, "the result 7.6%")
     print("ok: with Vx 20 the result field reads 7.6%")
     read_history(app)

@@ -4,9 +4,11 @@
 # on, and atspi_client.py reading its tree with pyatspi. Skipped (exit code
 # 77) where Xvfb, xdotool, dbus-run-session, the AT-SPI bus launcher or
 # pyatspi are missing.
-# Usage: atspi_test.sh PATH_TO_TITRATION
+# Usage: atspi_test.sh PATH_TO_TITRATION [CLIENT]
+# CLIENT is a script beside this one, atspi_client.py unless named.
 set -u
 program=$1
+client=${2:-atspi_client.py}
 here=$(dirname "${BASH_SOURCE[0]}")
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -26,9 +28,10 @@ python=/usr/bin/python3
 # Inside the session: its own bus, the accessibility bus, the program, the
 # client. The program's name is the title, from its file's name.
 if [[ ${1:-} != --inside ]]; then
-  exec dbus-run-session -- bash "${BASH_SOURCE[0]}" --inside "$program"
+  exec dbus-run-session -- bash "${BASH_SOURCE[0]}" --inside "$program" "$client"
 fi
 program=$2
+client=$3
 # shellcheck source=/dev/null
 source "$here/../xvfb/xvfb.sh"
 launcher_pid=""
@@ -65,5 +68,5 @@ done
 [[ -n ${window:-} ]] || fail "the window did not appear"
 xdotool windowfocus --sync "$window" 2>/dev/null
 
-"$python" "$here/atspi_client.py" "$(basename "$program")" || fail "the screen reader's reading"
+"$python" "$here/$client" "$(basename "$program")" || fail "the screen reader's reading"
 echo "ok: read over AT-SPI"

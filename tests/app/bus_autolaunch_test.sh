@@ -2,8 +2,9 @@
 # The real program, under Xvfb and offscreen, with no session bus in its
 # environment: it does not autolaunch one, yet reaches an accessibility bus
 # that the root window names. A stand-in dbus-launch on PATH records any
-# autolaunch.
-# Usage: bus_autolaunch_test.sh PATH_TO_TITRATION
+# autolaunch. It runs the start-up benchmark's build of the program, which
+# ends with exit code 0 once its window is painted.
+# Usage: bus_autolaunch_test.sh PATH_TO_TITRATION_FIRST_PAINT
 set -u
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
@@ -25,7 +26,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-start_xvfb -noreset || fail "Xvfb did not start"
+start_xvfb -noreset -screen 1 640x480x24 || fail "Xvfb did not start"
+display=${DISPLAY%.*}
 
 mkdir "$work/bin"
 printf '#!/bin/sh\ntouch "%s/autolaunched"\nexit 1\n' "$work" >"$work/bin/dbus-launch"
@@ -36,7 +38,7 @@ chmod +x "$work/bin/dbus-launch"
 run() {
   env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR -u AT_SPI_BUS_ADDRESS \
     -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY PATH="$work/bin:$PATH" \
-    TITRATION_EXIT_AFTER_FIRST_PAINT=1 LC_ALL=C.UTF-8 "$@" "$program" 2>/dev/null
+    LC_ALL=C.UTF-8 "$@" "$program" 2>/dev/null
   local code=$?
   [[ $code -eq 0 ]] || fail "exit code $code with $*"
 }
@@ -57,8 +59,12 @@ run QT_QPA_PLATFORM=offscreen
 [[ -e $work/autolaunched ]] && fail "offscreen, with no bus named, a bus was autolaunched"
 echo "ok: offscreen, with no bus named, none is autolaunched"
 
-# 4. The root window names an accessibility bus: the program connects to it.
-python3 - "$work/a11y" "$work/connected" <<'PY' &
+# reached_on SCREEN: the root window of that screen alone names an
+# accessibility bus, and the program, on that screen, connects to it.
+reached_on() {
+  local socket=$work/a11y-$1 connected=$work/connected-$1 other
+  for other in 0 1; do DISPLAY=$display.$other xprop -root -remove AT_SPI_BUS; done
+  python3 - "$socket" "$connected" <<'PY' &
 import socket, sys
 server = socket.socket(socket.AF_UNIX)
 server.bind(sys.argv[1])
@@ -68,12 +74,19 @@ connection, _ = server.accept()
 open(sys.argv[2], "w").close()
 connection.close()
 PY
-listener_pid=$!
-for _ in $(seq 50); do [[ -S $work/a11y ]] && break; sleep 0.1; done
-xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "unix:path=$work/a11y"
-run
-wait "$listener_pid"
-[[ -e $work/connected ]] || fail "the accessibility bus on the root window was not reached"
-[[ -e $work/autolaunched ]] && fail "with an accessibility bus named, a bus was autolaunched"
-echo "ok: the accessibility bus the root window names is reached, nothing launched"
+  local listener_pid=$!
+  for _ in $(seq 50); do [[ -S $socket ]] && break; sleep 0.1; done
+  DISPLAY=$display.$1 xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "unix:path=$socket"
+  DISPLAY=$display.$1 run
+  kill "$listener_pid" 2>/dev/null
+  wait "$listener_pid" 2>/dev/null
+  [[ -e $connected ]] || fail "screen $1: the accessibility bus on the root window was not reached"
+  [[ -e $work/autolaunched ]] && fail "screen $1: with an accessibility bus named, a bus was autolaunched"
+  echo "ok: screen $1: the accessibility bus its root window names is reached, nothing launched"
+}
+
+# 4. The root window names an accessibility bus: the program connects to it;
+# on the display's second screen (":N.1") that screen's root window counts.
+reached_on 0
+reached_on 1
 echo "all bus checks passed"

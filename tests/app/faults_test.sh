@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The window program in hostile surroundings: a broken or missing locale, a
 # read-only, missing or unset home directory, and no display. It must start
-# and paint its window (TITRATION_EXIT_AFTER_FIRST_PAINT=1 then ends it with
-# exit code 0), or without a display say so and end with exit code 1; it
-# must never crash or hang. Runs on the offscreen platform, and under an
-# X server of its own when Xvfb is installed.
-# Usage: faults_test.sh PATH_TO_TITRATION
+# and paint its window, or without a display say so and end with exit code
+# 1; it must never crash or hang. Runs on the offscreen platform, and under
+# an X server of its own when Xvfb is installed. It runs the start-up
+# benchmark's build of the program, which ends with exit code 0 once its
+# window is painted.
+# Usage: faults_test.sh PATH_TO_TITRATION_FIRST_PAINT
 set -u
 program=$1
 skip() { echo "SKIP: $*"; exit 77; }
@@ -56,7 +57,7 @@ fi
 run() {
   local what=$1 expected=$2 output code
   shift 2
-  output=$(env -i PATH=/usr/bin:/bin TITRATION_EXIT_AFTER_FIRST_PAINT=1 "$@" \
+  output=$(env -i PATH=/usr/bin:/bin "$@" \
     timeout 30 "${as_user[@]}" "$program" 2>&1)
   code=$?
   [[ $code -eq 124 ]] && fail "$what: still running after 30 s"$'\n'"$output"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The real program under Xvfb: with TITRATION_EXIT_AFTER_FIRST_PAINT=1 it
-# shows its window and ends by itself with exit code 0; without it the
-# window stays and answers the keyboard.
-# Usage: first_paint_exit_test.sh PATH_TO_TITRATION
+# Under Xvfb: the start-up benchmark's build of the window program shows its
+# window and ends by itself with exit code 0; the program users run keeps
+# its window, which answers the keyboard, with or without the variable that
+# once asked it to end after its first paint.
+# Usage: first_paint_exit_test.sh PATH_TO_TITRATION_FIRST_PAINT PATH_TO_TITRATION
 set -u
-program=$1
+bench_build=$1
+program=$2
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 # shellcheck source=/dev/null
@@ -24,8 +26,9 @@ trap cleanup EXIT
 start_xvfb -dpi 96 -noreset || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-# 1. Asked to: the window is mapped, then the program ends with 0 on its own.
-TITRATION_EXIT_AFTER_FIRST_PAINT=1 LC_ALL=C.UTF-8 "$program" &
+# 1. The benchmark's build: the window is mapped, then the program ends with
+# 0 on its own.
+LC_ALL=C.UTF-8 "$bench_build" &
 app_pid=$!
 seen=""
 for _ in $(seq 300); do
@@ -33,16 +36,16 @@ for _ in $(seq 300); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$app_pid" 2>/dev/null && fail "asked to, the program is still running"
+kill -0 "$app_pid" 2>/dev/null && fail "the benchmark's build is still running"
 wait "$app_pid"
 code=$?
 app_pid=""
-[[ $code -eq 0 ]] || fail "asked to: exit code $code, expected 0"
-echo "ok: asked to, it ends by itself with exit code 0${seen:+ (window seen)}"
+[[ $code -eq 0 ]] || fail "the benchmark's build: exit code $code, expected 0"
+echo "ok: the benchmark's build ends by itself with exit code 0${seen:+ (window seen)}"
 
-# 2. Not asked to (unset, and any value but 1): the window stays and takes
-# typing; Alt+E then ends it.
-for value in unset 0; do
+# 2. The program users run, with the variable unset and set to 1: the
+# window stays and takes typing; Alt+E then ends it.
+for value in unset 1; do
   if [[ $value == unset ]]; then
     env -u TITRATION_EXIT_AFTER_FIRST_PAINT LC_ALL=C.UTF-8 "$program" &
   else

@@ -30,18 +30,7 @@ for n in $(seq 90 150); do
 done
 [[ -n $display ]] || skip "no free X display number"
 
-work=$(mktemp -d)
-# Its presses are kept in a history of the test's own, never the user's.
-export HOME=$work/home XDG_DATA_HOME=$work/data
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb "$display" -dpi 96 -noreset || fail "Xvfb did not start on $display"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_session "$display" -dpi 96 -noreset
 
 # A window property's value as xprop shows it, quoted.
 property() { LC_ALL=C.UTF-8 xprop -id "$1" "$2" | sed -n 's/^[^=]* = //p'; }

@@ -1,11 +1,31 @@
 # shellcheck shell=bash
 # Drives the window program under an X server for the scripts here to
-# source: `start [VARIABLE=VALUE...]` runs $program with those settings,
-# waits for its window and activates it, setting app_pid and window;
-# `expect_exit WHAT` waits for the program to end and wants exit code 0.
-# Both call the script's own fail.
+# source, with xvfb.sh: `start_session [XVFB OPTIONS...]` makes a work
+# folder $work that holds HOME and XDG_DATA_HOME, so that presses are kept
+# in a history of the test's own, never the user's, starts the X server and
+# ends both, with the program, when the script exits; `start
+# [VARIABLE=VALUE...]` runs $program with those settings, waits for its
+# window and activates it, setting app_pid and window; `expect_exit WHAT`
+# waits for the program to end and wants exit code 0. They call the
+# script's own fail.
 
 app_pid=""
+work=""
+
+start_session() {
+  work=$(mktemp -d)
+  export HOME=$work/home XDG_DATA_HOME=$work/data
+  trap end_session EXIT
+  start_xvfb "$@" || fail "Xvfb did not start"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+end_session() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  stop_xvfb
+  wait 2>/dev/null
+  rm -rf "$work"
+}
 
 start() {
   env "$@" "$program" &

@@ -62,7 +62,13 @@ struct ShownBox {
     box.show();
     box.activateWindow();
   }
-  bool Active() { return QTest::qWaitForWindowActive(&box); }
+  // Active, and done with the activation: Qt's line edit answers it with a
+  // posted call that drops the selection if the focus is elsewhere by then.
+  bool Active() {
+    if (!QTest::qWaitForWindowActive(&box)) return false;
+    QCoreApplication::sendPostedEvents();
+    return true;
+  }
 };
 
 }  // namespace
@@ -107,9 +113,10 @@ class ElementBoxTest : public QObject {
     QTest::newRow("Eu: the u confirms the marked entry") << "Eu"
                                                          << "Eu"
                                                          << "" << 9 << QStringList{"Eu"};
+    // A character that completes to nothing leaves no entry marked.
     QTest::newRow("Cd letter by letter") << "Cd"
                                          << "Cd"
-                                         << "" << 3 << QStringList{"Ca", "Cd"};
+                                         << "" << -1 << QStringList{"Ca", "Cd"};
     QTest::newRow("N then d") << "Nd"
                               << "Nd"
                               << "" << 12 << QStringList{"None", "Nd"};
@@ -133,7 +140,7 @@ class ElementBoxTest : public QObject {
         << "u" << 9 << QStringList{"eu", "Eu"};
     QTest::newRow("no completion replaces the selection") << "Ex"
                                                           << "Ex"
-                                                          << "" << 9 << QStringList{"Eu", "Ex"};
+                                                          << "" << -1 << QStringList{"Eu", "Ex"};
     QTest::newRow("Delete is an ordinary change") << "X\x05\x04"
                                                   << ""
                                                   << "" << -1 << QStringList{"X", ""};
@@ -274,6 +281,27 @@ class ElementBoxTest : public QObject {
     QCOMPARE(change.count(), 1);
   }
 
+  // Leaving the box announces nothing more: its text was announced as it
+  // changed, and an entry it equals is no new pick.
+  void LeavingTheBoxAnnouncesNothing() {
+    QWidget window;
+    auto* box = new ui::ElementBox(&window);
+    box->addItems(Choices());
+    box->setCurrentIndex(-1);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QStringList seen;
+    connect(box, &ui::ElementBox::Change, [&] { seen << box->Text(); });
+    QTest::keyClicks(box, "C");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(other->hasFocus());
+    QCOMPARE(box->Text(), QStringLiteral("Ca"));
+    QCOMPARE(seen, QStringList{"Ca"});
+  }
+
   // With the list open, typing still goes into the box with completion,
   // Backspace erases, and the list follows what the box marks.
   void TypingWithTheListOpen() {
@@ -298,6 +326,197 @@ class ElementBoxTest : public QObject {
     QCOMPARE(list->currentIndex().row(), 19);
     QVERIFY(list->isVisible());
     QCOMPARE(seen, (QStringList{"Ca", "Cd", "C", "Cu"}));
+  }
+
+  // Opening the list, by either key or the button, leaves the text and its
+  // selection as they were, and the list marks the completed entry; a
+  // character typed next completes as with the list closed.
+  void OpeningTheListKeepsTheText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("marked");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("completed");
+    QTest::newRow("Alt+Down after C") << "C"
+                                      << "Alt+Down"
+                                      << "a" << 2 << 3 << "u"
+                                      << "Cu";
+    QTest::newRow("F4 after C") << "C"
+                                << "F4"
+                                << "a" << 2 << 3 << "u"
+                                << "Cu";
+    QTest::newRow("the button after C") << "C"
+                                        << "button"
+                                        << "a" << 2 << 3 << "u"
+                                        << "Cu";
+    QTest::newRow("Alt+Down after X") << "X"
+                                      << "Alt+Down"
+                                      << "" << 1 << -1 << "y"
+                                      << "Xy";
+    QTest::newRow("caret at the start of X") << "X\x05"
+                                             << "Alt+Down"
+                                             << "" << 0 << -1 << "E"
+                                             << "EX";
+  }
+  void OpeningTheListKeepsTheText() {
+    QFETCH(QString, typed);
+    QFETCH(QString, opener);
+    QFETCH(QString, selected);
+    QFETCH(int, caret);
+    QFETCH(int, marked);
+    QFETCH(QString, next);
+    QFETCH(QString, completed);
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
+    Press(&box, typed);
+    const QString text = box.Text();
+    if (opener == "button") {
+      QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 4, box.height() / 2));
+    } else {
+      QTest::keyClick(&box, opener == "F4" ? Qt::Key_F4 : Qt::Key_Down,
+                      opener == "F4" ? Qt::NoModifier : Qt::AltModifier);
+    }
+    QAbstractItemView* list = box.view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.Edit()->selectedText(), selected);
+    QCOMPARE(box.Edit()->cursorPosition(), caret);
+    QCOMPARE(list->currentIndex().row(), marked);
+    QTest::keyClicks(list, next);
+    QCOMPARE(box.Text(), completed);
+  }
+
+  // Typing with the list open completes as with it closed, the list marks
+  // the completed entry or none, and closing the list takes the marked entry
+  // or keeps the typed text; every change is announced once.
+  void TypingThenClosingTheList_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("in_list");
+    QTest::addColumn<int>("list_row");
+    QTest::addColumn<QString>("closer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("notified");
+    QTest::newRow("C, d, Enter keeps Cd") << "C"
+                                          << "d" << -1 << "Enter"
+                                          << "Cd" << QStringList{"Ca", "Cd"};
+    QTest::newRow("X on an empty box, Enter keeps X") << ""
+                                                      << "X" << -1 << "Enter"
+                                                      << "X" << QStringList{"X"};
+    QTest::newRow("N, d, Enter takes Nd") << "N"
+                                          << "d" << 12 << "Enter"
+                                          << "Nd" << QStringList{"None", "Nd", "Nd"};
+    QTest::newRow("e, Enter takes Eu") << "e"
+                                       << "" << 9 << "Enter"
+                                       << "Eu" << QStringList{"eu", "Eu"};
+    QTest::newRow("C, d, Escape keeps Cd") << "C"
+                                           << "d" << -1 << "Escape"
+                                           << "Cd" << QStringList{"Ca", "Cd"};
+    QTest::newRow("C, d, F4 keeps Cd") << "C"
+                                       << "d" << -1 << "F4"
+                                       << "Cd" << QStringList{"Ca", "Cd"};
+    QTest::newRow("C, u, Alt+Up takes Cu") << "C"
+                                           << "u" << 19 << "Alt+Up"
+                                           << "Cu" << QStringList{"Ca", "Cu", "Cu"};
+    QTest::newRow("C, Backspace, Enter keeps C") << "C"
+                                                 << "\b" << -1 << "Enter"
+                                                 << "C" << QStringList{"Ca", "C"};
+  }
+  void TypingThenClosingTheList() {
+    QFETCH(QString, typed);
+    QFETCH(QString, in_list);
+    QFETCH(int, list_row);
+    QFETCH(QString, closer);
+    QFETCH(QString, text);
+    QFETCH(QStringList, notified);
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
+    QStringList seen;
+    connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
+    Press(&box, typed);
+    QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box.view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    Press(list, in_list);
+    QCOMPARE(list->currentIndex().row(), list_row);
+    if (closer == "Enter") {
+      QTest::keyClick(list, Qt::Key_Return);
+    } else if (closer == "Escape") {
+      QTest::keyClick(list, Qt::Key_Escape);
+    } else if (closer == "F4") {
+      QTest::keyClick(list, Qt::Key_F4);
+    } else {
+      QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(seen, notified);
+  }
+
+  // The pointer marks the entry it goes over, and Enter takes that one.
+  void EnterTakesTheEntryUnderThePointer() {
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
+    QStringList seen;
+    connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
+    Press(&box, "C");
+    QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box.view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(4, 0)).center());
+    QTRY_COMPARE(list->currentIndex().row(), 4);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(box.Text(), QStringLiteral("Sr"));
+    QCOMPARE(seen, (QStringList{"Ca", "Sr"}));
+  }
+
+  // An assistive client edits the text through Qt's accessible interface of
+  // the line edit, which sets it without textEdited: each change runs the
+  // lookup once, with the new text shown; setting the same text changes
+  // nothing.
+  void AssistiveEditsAreAnnouncedOnce_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("notified");
+    QTest::newRow("set the text") << "set Ca"
+                                  << "Ca" << QStringList{"Ca"};
+    QTest::newRow("set the same text") << "set Eu"
+                                       << "Eu" << QStringList{};
+    QTest::newRow("insert") << "insert"
+                            << "Eur" << QStringList{"Eur"};
+    QTest::newRow("delete") << "delete"
+                            << "E" << QStringList{"E"};
+    QTest::newRow("replace") << "replace"
+                             << "Cd" << QStringList{"Cd"};
+  }
+  void AssistiveEditsAreAnnouncedOnce() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QStringList, notified);
+    ShownBox shown;
+    ui::ElementBox& box = shown.box;
+    QVERIFY(shown.Active());
+    Press(&box, "E\x02\x03");  // Eu picked
+    QCOMPARE(box.Text(), QStringLiteral("Eu"));
+    QStringList seen;
+    connect(&box, &ui::ElementBox::Change, [&] { seen << box.Text(); });
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box.Edit());
+    QVERIFY(face != nullptr && face->editableTextInterface() != nullptr);
+    if (edit.startsWith("set ")) {
+      face->setText(QAccessible::Value, edit.mid(4));
+    } else if (edit == "insert") {
+      face->editableTextInterface()->insertText(2, "r");
+    } else if (edit == "delete") {
+      face->editableTextInterface()->deleteText(1, 2);
+    } else {
+      face->editableTextInterface()->replaceText(0, 2, "Cd");
+    }
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(seen, notified);
   }
 
   // Completion and Backspace edit through the line edit, so undo goes back

@@ -232,6 +232,36 @@ class MainWindowTest : public QObject {
     QCOMPARE(face->text(QAccessible::Name), accessible);
   }
 
+  // Each heading is its control's label, so that a screen reader names the
+  // control by it (Qt names an editable combo box by its text on Linux);
+  // the result field has no heading of its own.
+  void HeadingsLabelTheirControls_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("element box") << "ComboBox1"
+                                 << "Элемент";
+    QTest::newRow("mass") << "Edit1"
+                          << "Навеска";
+    QTest::newRow("EDTA volume") << "Edit2"
+                                 << "Vэдта";
+    QTest::newRow("Vx") << "Edit3"
+                        << "Vx";
+    QTest::newRow("result") << "Edit4" << QString();
+  }
+  void HeadingsLabelTheirControls() {
+    QFETCH(QString, control);
+    QFETCH(QString, label);
+    Window window;
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(window.form.findChild<QWidget*>(control));
+    QVERIFY(face != nullptr);
+    QStringList labels;
+    for (const auto& [other, relation] : face->relations(QAccessible::Label)) {
+      labels << other->text(QAccessible::Name);
+    }
+    QCOMPARE(labels, label.isEmpty() ? QStringList{} : QStringList{label});
+  }
+
   void TabOrderCycles() {
     Window window;
     QVERIFY(window.Show());

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "ui/platform/bus_autolaunch.h"
-#include "ui/platform/first_paint_exit.h"
 #include "ui/platform/font_configuration.h"
 #include "ui/shell/application.h"
 #include "ui/shell/last_resort.h"
@@ -45,7 +44,6 @@ int Run(int& argc, char** argv, const MainWindowFactory& make_main_window) {
     core::WorkingValues values;
     const std::unique_ptr<QWidget> window = make_main_window(values);
     app->SetMainWindow(window.get());
-    ExitAfterFirstPaintWhenAsked(*window);
     window->show();
     return app->exec();
   } catch (const std::exception& error) {

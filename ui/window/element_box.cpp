@@ -1,6 +1,8 @@
 #include "ui/window/element_box.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -18,6 +20,22 @@ bool IsPlainBackspace(const QKeyEvent* event) {
   return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier);
 }
 
+// The keys that close the open list as a choice; Escape closes it as Qt
+// does, keeping the text.
+bool ClosesList(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F4:
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return (event->modifiers() & Qt::AltModifier) != 0;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 ElementBox::ElementBox(QWidget* parent) : QComboBox(parent) {
@@ -27,15 +45,22 @@ ElementBox::ElementBox(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   // The wheel changes the element only for the box that has the focus.
   setFocusPolicy(Qt::StrongFocus);
-  // A pick from the open list by a click or Enter shows the entry's text,
-  // also when the list already marked it, before it is announced.
+  // A click in the open list picks: it shows the entry's text, also when the
+  // list already marked it, before it is announced.
   connect(this, &QComboBox::activated, this, &ElementBox::Pick);
   // An entry chosen by the program, or by Qt before it announces a pick, is
   // the one the list marks.
   connect(this, &QComboBox::currentIndexChanged, this, [this](int row) { marked_ = row; });
-  // Typing without completion, Delete, cut, paste, undo, input methods.
-  connect(lineEdit(), &QLineEdit::textEdited, this, &ElementBox::UserEdited);
+  // Qt picks the entry that equals the text when the line edit loses the
+  // focus, which would announce a completed text a second time.
+  disconnect(lineEdit(), SIGNAL(editingFinished()), this, nullptr);
+  // Typing without completion, Delete, cut, paste, undo, input methods, and
+  // an assistive client's edits, which Qt makes through setText and so
+  // without textEdited.
+  connect(lineEdit(), &QLineEdit::textChanged, this, &ElementBox::TextChanged);
+  // After Qt's own filters on the list, so that these run first.
   view()->installEventFilter(this);
+  view()->viewport()->installEventFilter(this);
 }
 
 QStringList ElementBox::Entries() const {
@@ -48,9 +73,25 @@ QString ElementBox::Text() const { return lineEdit()->text(); }
 
 BoundedLineEdit* ElementBox::Edit() const { return static_cast<BoundedLineEdit*>(lineEdit()); }
 
+// Opening the list changes neither the text nor its selection, so that a
+// character typed next completes as it would with the list closed.
 void ElementBox::showPopup() {
-  QComboBox::showPopup();
+  {
+    const QScopedValueRollback<bool> guard(opening_list_, true);
+    QComboBox::showPopup();
+  }
   Mark(marked_);
+}
+
+// Qt gives the opening list the focus for no popup's reason, which would
+// make the line edit drop its selection.
+void ElementBox::focusOutEvent(QFocusEvent* event) {
+  if (opening_list_ && event->reason() != Qt::PopupFocusReason) {
+    QFocusEvent to_list(QEvent::FocusOut, Qt::PopupFocusReason);
+    QComboBox::focusOutEvent(&to_list);
+    return;
+  }
+  QComboBox::focusOutEvent(event);
 }
 
 void ElementBox::keyPressEvent(QKeyEvent* event) {
@@ -100,23 +141,50 @@ void ElementBox::wheelEvent(QWheelEvent* event) {
 
 // With the list open it has the keyboard: typed characters and Backspace
 // still go into the box's text, with completion, and the arrow keys pick at
-// once, as they do with the list closed; the list follows the box.
+// once, as they do with the list closed; the list follows the box. Enter,
+// F4 and Alt+Up or Alt+Down close it (see CloseList), in place of Qt's
+// choice of the list's current row, which would empty the box when the
+// list marks none.
 bool ElementBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view() && event->type() == QEvent::KeyPress) {
+  if (watched == view() &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool home_end = key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
-    if (home_end) {
-      Pick(key->key() == Qt::Key_Home ? 0 : count() - 1);
+    if (ClosesList(key)) {
+      // The override is only claimed, so that the press comes here too.
+      if (event->type() == QEvent::KeyPress) CloseList();
+      event->accept();
       return true;
     }
-    if (HandleKey(key)) return true;
-    if (TypesText(key)) {
-      // No completion: the character goes in as typed.
-      lineEdit()->event(key);
-      return true;
-    }
+    if (event->type() == QEvent::KeyPress && HandleListKey(key)) return true;
+  }
+  // A click in the open list: Qt shows the entry before it reports the pick
+  // that Pick announces, so the text it sets is the box's own edit.
+  if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease && !editing_) {
+    const QScopedValueRollback<bool> guard(editing_, true);
+    QCoreApplication::sendEvent(watched, event);
+    return true;
   }
   return QComboBox::eventFilter(watched, event);
+}
+
+bool ElementBox::HandleListKey(QKeyEvent* key) {
+  if (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) {
+    Pick(key->key() == Qt::Key_Home ? 0 : count() - 1);
+    return true;
+  }
+  if (HandleKey(key)) return true;
+  if (!TypesText(key)) return false;
+  // No completion: the character goes in as typed.
+  lineEdit()->event(key);
+  return true;
+}
+
+void ElementBox::CloseList() {
+  // The row the list shows marked: the box's mark, or the entry the pointer
+  // went over since.
+  const QModelIndex marked = view()->currentIndex();
+  hidePopup();
+  if (marked.isValid()) Pick(marked.row());
 }
 
 bool ElementBox::Complete(const QString& typed) {
@@ -126,7 +194,10 @@ bool ElementBox::Complete(const QString& typed) {
   const int selection_start = edit->hasSelectedText() ? edit->selectionStart() : 0;
   const std::optional<Completion> completion =
       CompleteTyped(Entries(), before, selection_start, selection_length, typed);
-  if (!completion) return false;
+  if (!completion) {
+    Mark(-1);
+    return false;
+  }
 
   // Everything from the candidate's start on is replaced through the line
   // edit's own editing, so that undo can go back to it.
@@ -185,7 +256,7 @@ void ElementBox::Mark(int row) {
   }
 }
 
-void ElementBox::UserEdited() {
+void ElementBox::TextChanged() {
   if (!editing_) emit Change();
 }
 

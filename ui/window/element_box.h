@@ -11,8 +11,9 @@ class BoundedLineEdit;
 // completion by its own rule (see CompleteTyped) in place of the
 // completer's. Change() is its one change notification: it follows a pick
 // from the list, a completion that changes the text or marks another entry,
-// Backspace, and any other edit by the user; the text already shows the new
-// value when it is emitted.
+// Backspace, and any other change of the text made from outside the box (by
+// the user, an assistive client or the program), once per change; the text
+// already shows the new value when it is emitted.
 //
 // The entry the list marks is kept here rather than as Qt's current index:
 // Qt sets the line edit's text whenever its current index changes, which
@@ -36,6 +37,7 @@ class ElementBox : public QComboBox {
   void Change();
 
  protected:
+  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +46,11 @@ class ElementBox : public QComboBox {
   // Handles a key that types, erases or steps through the list; false for
   // any other key.
   bool HandleKey(QKeyEvent* event);
+  // The same with the list open, where the list has the keyboard.
+  bool HandleListKey(QKeyEvent* key);
+  // Closes the open list, taking the entry it shows marked, if any; with
+  // none marked the typed text stays.
+  void CloseList();
   bool Complete(const QString& typed);
   void EraseBackward();
   // Picks the entry `row` steps away from the marked one (Up, Down, the
@@ -51,12 +58,13 @@ class ElementBox : public QComboBox {
   void Step(int rows);
   void Pick(int row);
   void Mark(int row);
-  void UserEdited();
+  void TextChanged();
 
   int marked_ = -1;
   // Set while the box edits its own text, whose notification it raises
   // itself.
   bool editing_ = false;
+  bool opening_list_ = false;
 };
 
 }  // namespace ui

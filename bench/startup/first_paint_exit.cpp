@@ -1,10 +1,10 @@
-#include "ui/platform/first_paint_exit.h"
+#include "bench/startup/first_paint_exit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
-namespace ui {
+namespace startup {
 
 namespace {
 
@@ -28,9 +28,8 @@ class FirstPaintExit : public QObject {
 
 }  // namespace
 
-void ExitAfterFirstPaintWhenAsked(QWidget& window) {
-  if (qEnvironmentVariable("TITRATION_EXIT_AFTER_FIRST_PAINT") != QLatin1String("1")) return;
+void ExitAfterFirstPaint(QWidget& window) {
   window.installEventFilter(new FirstPaintExit(&window));
 }
 
-}  // namespace ui
+}  // namespace startup
