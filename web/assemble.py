@@ -81,7 +81,10 @@ def main():
         "form-action 'none'",
     ])
     page = (source / "index.html").read_text()
-    for mark, text in (("@POLICY@", policy), ("@STYLE@", style), ("@SCRIPT@", script)):
+    # The tab's icon inline too, so that the page alone asks for no file.
+    icon = "data:image/png;base64," + base64.b64encode(png(32)).decode()
+    for mark, text in (("@POLICY@", policy), ("@STYLE@", style), ("@ICON@", icon),
+                       ("@SCRIPT@", script)):
         assert page.count(mark) == 1, mark
         page = page.replace(mark, text)
     (site / "index.html").write_text(page)

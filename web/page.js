@@ -278,7 +278,7 @@
       return li;
     }));
     okey.disabled = false;
-    document.documentElement.dataset.ready = "true";
+    performance.mark("titration-ready");  // for the page's benchmark
     await reload();
   }, (error) => showError(`The calculator could not start: ${error}`));
   box.focus();

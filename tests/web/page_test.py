@@ -12,6 +12,7 @@ Usage: page_test.py --site build-web/site --cases build-web/cases [unittest args
 import argparse
 import contextlib
 import functools
+import gzip
 import http.server
 import pathlib
 import shutil
@@ -186,6 +187,19 @@ class PageTest(BrowserCase):
         self.assertEqual(len(options), 25)
         self.assertEqual(options[0].get_attribute("textContent"), "none")
         self.assertEqual(options[-1].get_attribute("textContent"), "Co")
+
+    def test_index_html_alone_in_another_folder_computes(self):
+        with tempfile.TemporaryDirectory() as folder:
+            alone = pathlib.Path(folder) / "index.html"
+            shutil.copyfile(SITE / "index.html", alone)
+            page = Page(self.driver, alone.as_uri())
+            page.type_case("Sr", "0.25", "12.5", "20")
+            self.assertEqual(page.value("Result"), "10.95%")
+
+    def test_the_page_stays_within_its_size(self):
+        data = (SITE / "index.html").read_bytes()
+        self.assertLessEqual(len(data), 400 * 1024)
+        self.assertLessEqual(len(gzip.compress(data, 9)), 150 * 1024)
 
     def test_tab_order_is_the_windows(self):
         # The window's six controls in its order; the results' controls follow.
