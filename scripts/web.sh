@@ -4,6 +4,7 @@
 # assembles the site in build-web/site, and tests it all: the core's and the
 # command line's tests under node, the case tables through the wasm
 # titration-calc byte for byte against the native build (build-web/native),
+# the command line's program tests against the wasm titration-calc,
 # and the page in headless Chromium (tests/web).
 #
 # Usage: scripts/web.sh [build]   "build" only builds.
@@ -42,10 +43,19 @@ started=$SECONDS
 note() { echo "== $*"; }
 source scripts/lib/same-as-native.sh
 
+# The native build makes the reference titration-calc and the case tables;
+# its program tests start the WebAssembly titration-calc under node instead
+# of its own, through this wrapper.
+wrapper=$out/titration-calc-node
+mkdir -p "$out"
+printf '#!/bin/sh\nexec node "%s" "$@"\n' "$out/wasm/app/titration-calc.js" >"$wrapper"
+chmod +x "$wrapper"
 note "native reference build"
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTITRATION_WINDOW=OFF \
-  -DTITRATION_BUILD_BENCH=OFF -DTITRATION_WERROR=ON >"$out/native-configure.log"
-cmake --build "$out/native" -j2 --target titration-calc case_table >"$out/native-build.log"
+  -DTITRATION_BUILD_BENCH=OFF -DTITRATION_WERROR=ON -DTITRATION_CALC_UNDER_TEST="$wrapper" \
+  -DTITRATION_CALC_UNDER_TEST_READS_LOCALE=OFF >"$out/native-configure.log"
+cmake --build "$out/native" -j2 --target titration-calc case_table cli_program_tests \
+  >"$out/native-build.log"
 
 note "WebAssembly build (emscripten $(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'))"
 cmake -S . -B "$out/wasm" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/emscripten.cmake" \
@@ -58,6 +68,8 @@ note "the site, in $out/site:"
 
 note "core and command-line tests under node"
 ctest --test-dir "$out/wasm" --output-on-failure -j2
+note "the command line's program tests, starting the wasm titration-calc under node"
+ctest --test-dir "$out/native" -R '^cli_program_tests$' --output-on-failure
 
 seed=${WEB_SEED:-20260311}
 lines=${WEB_LINES:-60000}
