@@ -196,6 +196,23 @@ class PageTest(BrowserCase):
             page.type_case("Sr", "0.25", "12.5", "20")
             self.assertEqual(page.value("Result"), "10.95%")
 
+    def test_a_phones_width_shows_the_calculator_without_sideways_scrolling(self):
+        size = self.driver.get_window_size()
+        try:
+            self.driver.set_window_size(360, 740)
+            self.driver.refresh()
+            self.page.wait_ready()
+            width = self.driver.execute_script("return document.documentElement.clientWidth")
+            self.assertLessEqual(width, 360)
+            scroll = self.driver.execute_script("return document.documentElement.scrollWidth")
+            self.assertLessEqual(scroll, width)
+            okey = self.page.control("Okey").rect
+            self.assertLessEqual(okey["x"] + okey["width"], width)
+            self.page.type_case("E", "0.5", "10", "10")
+            self.assertEqual(self.page.value("Result"), "15.2%")
+        finally:
+            self.driver.set_window_size(size["width"], size["height"])
+
     def test_the_page_stays_within_its_size(self):
         data = (SITE / "index.html").read_bytes()
         self.assertLessEqual(len(data), 400 * 1024)
