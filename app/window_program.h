@@ -9,7 +9,8 @@ namespace app {
 using BeforeShow = std::function<void(QWidget& window)>;
 
 // The window program from start to end: the main window, with the recorder
-// that keeps every content it shows in the history file, run by the shell.
+// that keeps every content it shows in the results record, run by the
+// shell.
 // Returns the exit code.
 int RunWindowProgram(int& argc, char** argv, const BeforeShow& before_show = {});
 

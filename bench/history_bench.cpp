@@ -1,71 +1,79 @@
-// Opening a history of 100,000 rows, and one synced append, on the real
-// file system in the temporary folder.
+// The results record on the real file system in the temporary folder: one
+// committed press, a label edit and the deletion of one row among a
+// million, opening that record, and the statistics of 100,000 rows.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "history/history_file.h"
-#include "history/history_format.h"
+#include "bench/million_record.h"
 #include "history/replicate_statistics.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::MillionRecord;
+using bench::Result;
 
-history::HistoryRow Row(int number) {
-  return {"2024-05-01T14:03:07+02:00",
-          "Eu",
-          "0." + std::to_string(number % 1000 + 1),
-          "10",
-          "10",
-          history::HundredthsOf(number % 9999 + 1)};
+std::unique_ptr<history::Record> OpenMillion(benchmark::State& state) {
+  history::Record::Opening opening = history::Record::Open(MillionRecord::File());
+  if (!opening.record) state.SkipWithError("the record cannot be opened");
+  return std::move(opening.record);
 }
 
-// A fresh folder removed when the benchmark ends.
-class Folder {
- public:
-  explicit Folder(const std::string& name)
-      : path_(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Folder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void BM_LoadHundredThousandRows(benchmark::State& state) {
-  const Folder folder("history_bench_load");
-  const fs::path file = folder.path() / "history.csv";
-  std::vector<history::HistoryRow> rows;
-  for (int i = 0; i < 100000; ++i) {
-    rows.push_back(Row(i));
-  }
-  std::ofstream(file, std::ios::binary) << history::format::EncodeFile(rows);
+// Opening, the quick check of the whole file included.
+void BM_OpenMillionRowRecord(benchmark::State& state) {
+  MillionRecord::File();
   for (auto _ : state) {
-    const history::LoadedHistory loaded = history::LoadHistory(file);
-    if (loaded.rows.size() != rows.size()) {
-      state.SkipWithError("rows lost");
-    }
-    benchmark::DoNotOptimize(loaded.rows.data());
+    benchmark::DoNotOptimize(OpenMillion(state).get());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(fs::file_size(file)));
 }
-BENCHMARK(BM_LoadHundredThousandRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMillionRowRecord)->Unit(benchmark::kMillisecond);
+
+// One press's row, committed and synced.
+void BM_InsertOneRowCommitted(benchmark::State& state) {
+  auto record = OpenMillion(state);
+  if (!record) return;
+  const history::NewResult result = Result(7);
+  for (auto _ : state) {
+    if (!record->Insert(result)) state.SkipWithError("insert failed");
+  }
+}
+BENCHMARK(BM_InsertOneRowCommitted)->Unit(benchmark::kMillisecond);
+
+// A sample label changed, with its audit entry.
+void BM_EditOneLabel(benchmark::State& state) {
+  auto record = OpenMillion(state);
+  if (!record) return;
+  int edit = 0;
+  for (auto _ : state) {
+    if (!record->SetLabel(500000, "Sample " + std::to_string(++edit))) {
+      state.SkipWithError("label refused");
+    }
+  }
+}
+BENCHMARK(BM_EditOneLabel)->Unit(benchmark::kMillisecond);
+
+// One row among a million marked deleted; restored again untimed.
+void BM_DeleteOneRowAmongMillion(benchmark::State& state) {
+  auto record = OpenMillion(state);
+  if (!record) return;
+  const std::int64_t ids[] = {400000};
+  for (auto _ : state) {
+    if (!record->MarkDeleted(ids)) state.SkipWithError("delete failed");
+    state.PauseTiming();
+    record->Restore(ids);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteOneRowAmongMillion)->Unit(benchmark::kMillisecond);
 
 // Statistics over all 100,000 rows selected at once, the worst a selection asks.
 void BM_StatisticsOfHundredThousandRows(benchmark::State& state) {
   std::vector<history::HistoryRow> rows;
   std::vector<std::size_t> selected;
   for (int i = 0; i < 100000; ++i) {
-    rows.push_back(Row(i));
+    const history::NewResult result = Result(i);
+    rows.push_back({result.time, result.element, result.sample_mass, result.volume_edta,
+                    result.volume_x, history::HundredthsOf(result.content_hundredths), ""});
     selected.push_back(static_cast<std::size_t>(i));
   }
   for (auto _ : state) {
@@ -74,23 +82,5 @@ void BM_StatisticsOfHundredThousandRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatisticsOfHundredThousandRows)->Unit(benchmark::kMillisecond);
-
-// One press's row onto a file of 100,000 rows, sync included.
-void BM_AppendOneRowSynced(benchmark::State& state) {
-  const Folder folder("history_bench_append");
-  const fs::path file = folder.path() / "history.csv";
-  std::vector<history::HistoryRow> rows;
-  for (int i = 0; i < 100000; ++i) {
-    rows.push_back(Row(i));
-  }
-  std::ofstream(file, std::ios::binary) << history::format::EncodeFile(rows);
-  const history::HistoryRow row = Row(7);
-  for (auto _ : state) {
-    if (history::AppendToHistory(file, row) != history::AppendResult::kAppended) {
-      state.SkipWithError("append failed");
-    }
-  }
-}
-BENCHMARK(BM_AppendOneRowSynced)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The History window on the offscreen platform: opening it on 100,000 kept
-// rows up to its first complete paint, scrolling it a page, and a whole
-// press of "Okey" in the real main window with and without its row
-// appended and synced, so the difference is what keeping a press costs.
+// The History window on the offscreen platform: opening it on a record of
+// a million rows up to its first complete paint, scrolling it a page, and a
+// whole press of "Okey" in the real main window with and without its row
+// committed, so the difference is what keeping a press costs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,12 +11,11 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "history/history_format.h"
+#include "bench/million_record.h"
 #include "ui/history/history_recorder.h"
 #include "ui/history/history_window.h"
 #include "ui/window/element_box.h"
@@ -25,73 +24,63 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::MillionRecord;
 
-constexpr int kRows = 100000;
-
-// A fresh folder with a history file of kRows rows, removed at the end.
-class HistoryFolder {
- public:
-  HistoryFolder()
-      : path_(fs::temp_directory_path() / ("history_window_bench_" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    std::vector<history::HistoryRow> rows;
-    for (int i = 0; i < kRows; ++i) {
-      rows.push_back({"2024-05-01T14:03:07+02:00", i % 2 == 0 ? "Eu" : "Sr",
-                      "0." + std::to_string(i % 1000 + 1), "10", "10",
-                      history::HundredthsOf(i % 9999 + 1)});
-    }
-    std::ofstream(File(), std::ios::binary) << history::format::EncodeFile(rows);
-  }
-  ~HistoryFolder() { fs::remove_all(path_); }
-  fs::path File() const { return path_ / "history.csv"; }
-
- private:
-  fs::path path_;
-};
-
-QTableView* TableOf(const ui::HistoryRecorder& recorder) {
-  return recorder.Window()->findChild<QTableView*>("HistoryTable");
+std::unique_ptr<history::Record> OpenMillion(benchmark::State& state) {
+  history::Record::Opening opening = history::Record::Open(MillionRecord::File());
+  if (!opening.record) state.SkipWithError("the record cannot be opened");
+  return std::move(opening.record);
 }
 
-void BM_OpenHundredThousandRows(benchmark::State& state) {
-  const HistoryFolder folder;
+QTableView* TableOf(const ui::HistoryWindow& window) {
+  return window.findChild<QTableView*>("HistoryTable");
+}
+
+// The window on the opened record, scrolled to its latest rows, painted.
+void BM_OpenWindowOnMillionRows(benchmark::State& state) {
+  auto record = OpenMillion(state);
+  if (!record) return;
   for (auto _ : state) {
-    ui::HistoryRecorder recorder(folder.File());
-    recorder.Open();
+    ui::HistoryWindow window(*record, MillionRecord::File());
+    window.show();
     QCoreApplication::processEvents();
-    recorder.Window()->repaint();
-    if (TableOf(recorder)->model()->rowCount() != kRows) state.SkipWithError("rows lost");
+    window.repaint();
+    if (TableOf(window)->model()->rowCount() != MillionRecord::kRows) {
+      state.SkipWithError("rows lost");
+    }
     state.PauseTiming();
-    recorder.Window()->close();
+    window.close();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenHundredThousandRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindowOnMillionRows)->Unit(benchmark::kMillisecond);
 
 // One page down through the whole table, repainted, wrapping at its end.
 void BM_ScrollOnePage(benchmark::State& state) {
-  const HistoryFolder folder;
-  ui::HistoryRecorder recorder(folder.File());
-  recorder.Open();
+  auto record = OpenMillion(state);
+  if (!record) return;
+  ui::HistoryWindow window(*record, MillionRecord::File());
+  window.show();
   QCoreApplication::processEvents();
-  QScrollBar* bar = TableOf(recorder)->verticalScrollBar();
+  QScrollBar* bar = TableOf(window)->verticalScrollBar();
+  bar->setValue(0);
   for (auto _ : state) {
     const int next = bar->value() + bar->pageStep();
     bar->setValue(next > bar->maximum() ? 0 : next);
-    recorder.Window()->repaint();
+    window.repaint();
   }
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 
 // The main window with Eu 0.5 10 10 entered; with `keep`, its presses go to
-// the history file as in the program.
+// the record as in the program.
 void Press(benchmark::State& state, bool keep) {
-  const HistoryFolder folder;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("press_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
   core::WorkingValues values;
   ui::TForm1 form(values);
-  ui::HistoryRecorder recorder(folder.File());
+  ui::HistoryRecorder recorder(folder / "history.sqlite", folder / "history.csv");
   if (keep)
     QObject::connect(&form, &ui::TForm1::ContentShown, &recorder, &ui::HistoryRecorder::Record);
   form.show();
@@ -104,12 +93,13 @@ void Press(benchmark::State& state, bool keep) {
   if (form.findChild<ui::NumberField*>("Edit4")->text() != "15.2%") {
     state.SkipWithError("unexpected result");
   }
+  std::filesystem::remove_all(folder);
 }
 
-void BM_PressWithoutHistory(benchmark::State& state) { Press(state, false); }
-BENCHMARK(BM_PressWithoutHistory)->Unit(benchmark::kMicrosecond);
+void BM_PressWithoutRecord(benchmark::State& state) { Press(state, false); }
+BENCHMARK(BM_PressWithoutRecord)->Unit(benchmark::kMicrosecond);
 
-void BM_PressKeptInHistory(benchmark::State& state) { Press(state, true); }
-BENCHMARK(BM_PressKeptInHistory)->Unit(benchmark::kMicrosecond);
+void BM_PressCommittedToRecord(benchmark::State& state) { Press(state, true); }
+BENCHMARK(BM_PressCommittedToRecord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

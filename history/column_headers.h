@@ -6,8 +6,8 @@
 namespace history {
 
 // The column headers of the table, the clipboard text and the saved CSV, in
-// the columns' order. The history file itself has no header row.
-inline constexpr std::array<std::string_view, 6> kColumnHeaders = {
-    "Date", "Element", "Mass (g)", "V EDTA", "Vx", "Content (%)"};
+// the columns' order. The former CSV history had no header row.
+inline constexpr std::array<std::string_view, 7> kColumnHeaders = {
+    "Date", "Element", "Mass (g)", "V EDTA", "Vx", "Content (%)", "Sample"};
 
 }  // namespace history

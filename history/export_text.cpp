@@ -11,6 +11,39 @@ namespace history {
 
 namespace {
 
+// Whether a spreadsheet reads `text` as a plain number: an optional sign,
+// digits, an optional mark and digits, an optional exponent.
+bool IsNumber(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > start;
+  };
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (!digits()) return false;
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
+// OWASP's rule for CSV files: a text cell that a spreadsheet would run as a
+// formula gets a leading apostrophe; numbers stay numbers.
+std::string Cell(std::string_view text) {
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  if (text.empty() || kFormulaStarts.find(text.front()) == text.npos || IsNumber(text)) {
+    return std::string(text);
+  }
+  return "'" + std::string(text);
+}
+
 std::string Lines(std::span<const HistoryRow> rows, char mark, char separator,
                   std::string_view line_end) {
   std::string text;
@@ -26,7 +59,9 @@ std::string Lines(std::span<const HistoryRow> rows, char mark, char separator,
   append_line({kColumnHeaders.begin(), kColumnHeaders.end()});
   for (const HistoryRow& row : rows) {
     const std::string content = ContentText(row.content, mark);
-    append_line({row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x, content});
+    const std::string texts[] = {Cell(row.element), Cell(row.sample_mass), Cell(row.volume_edta),
+                                 Cell(row.volume_x), Cell(row.label)};
+    append_line({row.time, texts[0], texts[1], texts[2], texts[3], content, texts[4]});
   }
   return text;
 }

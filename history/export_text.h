@@ -6,7 +6,10 @@
 #include "history/history_row.h"
 
 // Texts of rows for other programs, under a header row of kColumnHeaders.
-// Contents carry the given decimal mark; the field texts stay as typed.
+// Contents carry the given decimal mark; the field texts and the sample
+// label stay as typed, except that a text a spreadsheet would run as a
+// formula (starting with =, +, -, @, tab or CR, and not a number) gets a
+// leading apostrophe.
 namespace history {
 
 // For the clipboard: tab-separated lines ended by LF, so a spreadsheet

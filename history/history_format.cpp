@@ -12,29 +12,13 @@ namespace {
 constexpr char kSeparator = ',';
 constexpr std::size_t kFieldCount = 6;
 
-// The file keeps the content with "." as its mark, whatever the locale.
-constexpr char kContentMark = '.';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<std::string_view> TextFields(const HistoryRow& row) {
   return {row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x};
 }
 
-void AppendRow(std::string& out, const HistoryRow& row) {
-  const std::string content = ContentText(row.content, kContentMark);
-  std::vector<std::string_view> fields = TextFields(row);
-  fields.push_back(content);
-  csv::AppendRecord(out, fields, kSeparator);
-}
-
 }  // namespace
-
-std::string HeaderLine() {
-  std::string line(kFormatName);
-  line += ' ';
-  line += std::to_string(kVersion);
-  line += csv::kRecordEnd;
-  return line;
-}
 
 bool IsValidRow(const HistoryRow& row) {
   if (!IsTimestamp(row.time)) {
@@ -46,20 +30,6 @@ bool IsValidRow(const HistoryRow& row) {
     }
   }
   return true;
-}
-
-std::string EncodeRow(const HistoryRow& row) {
-  std::string record;
-  AppendRow(record, row);
-  return record;
-}
-
-std::string EncodeFile(const std::vector<HistoryRow>& rows) {
-  std::string text = HeaderLine();
-  for (const HistoryRow& row : rows) {
-    AppendRow(text, row);
-  }
-  return text;
 }
 
 Header DecodeHeader(std::string_view start) {
@@ -89,6 +59,8 @@ Header DecodeHeader(std::string_view start) {
 }
 
 Decoded DecodeFile(std::string_view text) {
+  // Windows editors start a UTF-8 file with a byte-order mark.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Decoded decoded;
   if (text.empty()) {
     return decoded;
@@ -111,9 +83,13 @@ Decoded DecodeFile(std::string_view text) {
       ++decoded.skipped;
       continue;
     }
-    HistoryRow row{std::move(record.fields[0]), std::move(record.fields[1]),
-                   std::move(record.fields[2]), std::move(record.fields[3]),
-                   std::move(record.fields[4]), *content};
+    HistoryRow row{std::move(record.fields[0]),
+                   std::move(record.fields[1]),
+                   std::move(record.fields[2]),
+                   std::move(record.fields[3]),
+                   std::move(record.fields[4]),
+                   *content,
+                   {}};
     if (!IsValidRow(row)) {
       ++decoded.skipped;
       continue;

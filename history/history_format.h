@@ -7,7 +7,8 @@
 
 #include "history/history_row.h"
 
-// The history file's text: a header line naming the format and its version,
+// The history file that earlier versions wrote, read once for the import
+// into the record: a header line naming the format and its version,
 // then one CSV record per row (RFC 4180, "," between fields, CR LF after
 // each): time, element, mass, EDTA volume, Vx, content with "." as mark.
 namespace history::format {
@@ -15,18 +16,9 @@ namespace history::format {
 inline constexpr std::string_view kFormatName = "titration-history";
 inline constexpr int kVersion = 1;
 
-// "titration-history 1" and its record end.
-std::string HeaderLine();
-
 // Whether the row holds what a record may: a timestamp and valid UTF-8
 // texts.
 bool IsValidRow(const HistoryRow& row);
-
-// One row as its record, end included.
-std::string EncodeRow(const HistoryRow& row);
-
-// A whole file: header, then the rows.
-std::string EncodeFile(const std::vector<HistoryRow>& rows);
 
 enum class Header {
   kOurs,          // this version or an earlier one
@@ -42,7 +34,8 @@ struct Decoded {
   std::size_t skipped = 0;
 };
 
-// Reads a whole file's text. An empty text is an empty history.
+// Reads a whole file's text, after a UTF-8 byte-order mark if it starts
+// with one. An empty text is an empty history.
 Decoded DecodeFile(std::string_view text);
 
 // Reads only the header from the file's first bytes.

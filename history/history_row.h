@@ -14,6 +14,7 @@ struct HistoryRow {
   std::string volume_edta;
   std::string volume_x;
   Hundredths content;  // as the calculation gave it, read once from the file
+  std::string label;   // the sample it belongs to, as the user typed it
 
   friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
 };

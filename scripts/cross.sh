@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Proves "same results everywhere": builds the core, its tests and
-# titration-calc with Debian's cross compilers for aarch64 (128-bit long
-# double), s390x (big-endian), i686 (32-bit, x87 long double) and 64-bit
-# Windows (MinGW-w64), runs the tests under qemu-user and Wine, and runs one
+# Proves "same results everywhere": builds the core, the SQLite-free history
+# library (the replicate statistics), their tests and titration-calc with
+# Debian's cross compilers for aarch64 (128-bit long double), s390x
+# (big-endian), i686 (32-bit, x87 long double) and 64-bit Windows
+# (MinGW-w64), runs the tests under qemu-user and Wine, and runs one
 # case table through every build's `titration-calc --batch`, whose output
 # must be byte-identical to the native build's. The Windows build is also
 # packed as the zip for Windows users, and the unpacked program is checked
@@ -288,7 +289,7 @@ for target in "${targets[@]}"; do
     fi
   fi
 
-  note "$target: core and command-line tests"
+  note "$target: core, history and command-line tests"
   t1=$SECONDS
   tests_ok=true
   if ! ctest --test-dir "$build" --output-on-failure -j2 --timeout 1200 >"$out/$target-tests.log" 2>&1; then

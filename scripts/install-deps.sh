@@ -13,7 +13,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libsqlite3-dev sqlite3
   fonts-liberation fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick openbox
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi

@@ -6,22 +6,28 @@
 #include <string_view>
 #include <vector>
 
+#include "history/former_history_text.h"
+
 namespace history::format {
 namespace {
 
-const HistoryRow kEu{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", {false, 1520}};
+using history_test::FormerFile;
+using history_test::FormerHeader;
+using history_test::FormerRow;
+
+const HistoryRow kEu{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", {false, 1520}, ""};
 const HistoryRow kOdd{
-    "2024-05-01T14:04:00+02:00", "Sr \"x\"", "a\r\nb", "", "Vэдта", {false, 1500}};
+    "2024-05-01T14:04:00+02:00", "Sr \"x\"", "a\r\nb", "", "Vэдта", {false, 1500}, ""};
 
 TEST(HistoryFormatTest, WritesTheDocumentedText) {
-  EXPECT_EQ(EncodeFile({kEu}),
+  EXPECT_EQ(FormerFile({kEu}),
             "titration-history 1\r\n"
             "2024-05-01T14:03:07+02:00,Eu,\"0,5\",10,10,15.2\r\n");
 }
 
 TEST(HistoryFormatTest, RowsReadBackAsWritten) {
   const std::vector<HistoryRow> rows = {kEu, kOdd, kEu};
-  const Decoded decoded = DecodeFile(EncodeFile(rows));
+  const Decoded decoded = DecodeFile(FormerFile(rows));
   EXPECT_EQ(decoded.header, Header::kOurs);
   EXPECT_EQ(decoded.rows, rows);
   EXPECT_EQ(decoded.skipped, 0u);
@@ -31,10 +37,18 @@ TEST(HistoryFormatTest, RowsReadBackAsWritten) {
 // all; it is read once, here, into the row's number.
 TEST(HistoryFormatTest, ContentIsReadOnceIntoHundredths) {
   const Decoded decoded =
-      DecodeFile(HeaderLine() + "2024-05-01T14:04:00+02:00,Sr,0.25,12.5,20,1.095E1\r\n");
+      DecodeFile(FormerHeader() + "2024-05-01T14:04:00+02:00,Sr,0.25,12.5,20,1.095E1\r\n");
   ASSERT_EQ(decoded.rows.size(), 1u);
   EXPECT_EQ(decoded.rows[0].content, (Hundredths{false, 1095}));
-  EXPECT_EQ(EncodeRow(decoded.rows[0]), "2024-05-01T14:04:00+02:00,Sr,0.25,12.5,20,10.95\r\n");
+  EXPECT_EQ(FormerRow(decoded.rows[0]), "2024-05-01T14:04:00+02:00,Sr,0.25,12.5,20,10.95\r\n");
+}
+
+// Windows editors start a UTF-8 file with a byte-order mark.
+TEST(HistoryFormatTest, ByteOrderMarkIsPassedOver) {
+  const Decoded decoded = DecodeFile("\xEF\xBB\xBF" + FormerFile({kEu}));
+  EXPECT_EQ(decoded.header, Header::kOurs);
+  EXPECT_EQ(decoded.rows, std::vector<HistoryRow>{kEu});
+  EXPECT_EQ(decoded.skipped, 0u);
 }
 
 TEST(HistoryFormatTest, EmptyTextIsAnEmptyHistory) {
@@ -45,7 +59,7 @@ TEST(HistoryFormatTest, EmptyTextIsAnEmptyHistory) {
 
 // Each damaged line is skipped and counted; the good rows around it load.
 TEST(HistoryFormatTest, DamagedLinesAreSkippedAndCounted) {
-  const std::string good = EncodeRow(kEu);
+  const std::string good = FormerRow(kEu);
   const std::string_view damaged[] = {
       "2024-05-01T14:03:07+02:00,Eu,0.5,10,15.2\r\n",           // five fields
       "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15.2,x\r\n",      // seven
@@ -61,14 +75,14 @@ TEST(HistoryFormatTest, DamagedLinesAreSkippedAndCounted) {
       "some foreign line\n",
   };
   for (std::string_view line : damaged) {
-    const Decoded decoded = DecodeFile(HeaderLine() + good + std::string(line) + good);
+    const Decoded decoded = DecodeFile(FormerHeader() + good + std::string(line) + good);
     EXPECT_EQ(decoded.rows, (std::vector<HistoryRow>{kEu, kEu})) << line;
     EXPECT_EQ(decoded.skipped, 1u) << line;
   }
 }
 
 TEST(HistoryFormatTest, TornLastLineIsSkipped) {
-  std::string text = HeaderLine() + EncodeRow(kEu) + EncodeRow(kEu);
+  std::string text = FormerHeader() + FormerRow(kEu) + FormerRow(kEu);
   text.pop_back();  // even a record missing only its LF was cut short
   Decoded decoded = DecodeFile(text);
   EXPECT_EQ(decoded.rows, std::vector<HistoryRow>{kEu});
@@ -76,7 +90,7 @@ TEST(HistoryFormatTest, TornLastLineIsSkipped) {
 
   // An append after the tear starts a new line; both the torn line and the
   // rows around it come out right.
-  text += "\r\n" + EncodeRow(kEu);
+  text += "\r\n" + FormerRow(kEu);
   decoded = DecodeFile(text);
   EXPECT_EQ(decoded.rows, (std::vector<HistoryRow>{kEu, kEu}));
   EXPECT_EQ(decoded.skipped, 1u);
@@ -85,9 +99,9 @@ TEST(HistoryFormatTest, TornLastLineIsSkipped) {
 // A torn record with a line break inside a quoted field reads as its two
 // lines, each counted; the next append's rows still load.
 TEST(HistoryFormatTest, TornMultiLineRecordCountsEachLine) {
-  std::string text = HeaderLine() + EncodeRow(kOdd);
+  std::string text = FormerHeader() + FormerRow(kOdd);
   text.resize(text.find("b\"") + 1);  // cut inside "a\r\nb"
-  text += "\r\n" + EncodeRow(kEu);
+  text += "\r\n" + FormerRow(kEu);
   const Decoded decoded = DecodeFile(text);
   EXPECT_EQ(decoded.rows, std::vector<HistoryRow>{kEu});
   EXPECT_EQ(decoded.skipped, 2u);
@@ -112,7 +126,7 @@ TEST(HistoryFormatTest, HeaderDecidesWhetherTheFileIsOurs) {
       {"titration-history 1", Header::kForeign},  // torn header
   };
   for (const auto& c : cases) {
-    const std::string text = std::string(c.first_line) + EncodeRow(kEu);
+    const std::string text = std::string(c.first_line) + FormerRow(kEu);
     EXPECT_EQ(DecodeHeader(text), c.header) << c.first_line;
     const Decoded decoded = DecodeFile(text);
     EXPECT_EQ(decoded.header, c.header) << c.first_line;

@@ -118,9 +118,9 @@ TEST(ReplicateStatisticsTest, DifferentElementTextsAreNotMixed) {
 
 TEST(ReplicateStatisticsTest, ReplicatesOfSelectedRows) {
   const std::vector<HistoryRow> rows = {
-      {"2024-05-01T10:00:00+02:00", "Eu", "0,5", "10", "10", {false, 1520}},
-      {"2024-05-01T10:01:00+02:00", "Sr", "0.25", "12.5", "20", {false, 1095}},
-      {"2024-05-01T10:02:00+02:00", "Eu", "0.5", "10", "10.1", {false, 1505}},
+      {"2024-05-01T10:00:00+02:00", "Eu", "0,5", "10", "10", {false, 1520}, ""},
+      {"2024-05-01T10:01:00+02:00", "Sr", "0.25", "12.5", "20", {false, 1095}, ""},
+      {"2024-05-01T10:02:00+02:00", "Eu", "0.5", "10", "10.1", {false, 1505}, ""},
   };
   const std::size_t selected[] = {2, 0};
   const std::vector<Replicate> replicates = ReplicatesOf(rows, selected);

@@ -1,14 +1,16 @@
 // The recorder with the main window, wired as the program wires them: the
 // menu command History by Alt+H, a row for every press that shows a content and for
-// no other, and what the user is told, once, about a file that is damaged,
-// not ours or cannot be written.
+// no other, the former CSV history imported once, and what the user is
+// told, once, about a record that is not ours or cannot be written.
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/element_table.h"
-#include "history/history_file.h"
+#include "history/former_history_text.h"
+#include "history/record.h"
+#include "history/sqlite_handle.h"
 #include "history/timestamp.h"
 #include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
@@ -22,23 +24,26 @@ namespace {
 using history::HistoryRow;
 using ui_test::Row;
 
-// The main window and a recorder on a history file in a fresh folder,
-// connected as the program connects them.
+// The main window and a recorder on a record in a fresh folder, beside a
+// former CSV history, connected as the program connects them.
 struct Program {
   QTemporaryDir dir;
   std::filesystem::path file;
+  std::filesystem::path csv;
   ui_test::MainWindow main;
   ui::HistoryRecorder recorder;
 
-  explicit Program(const std::string& file_name = "history.csv")
-      : file(std::filesystem::path(dir.path().toStdString()) / file_name), recorder(file) {
+  explicit Program(const std::string& file_name = "history.sqlite")
+      : file(std::filesystem::path(dir.path().toStdString()) / file_name),
+        csv(std::filesystem::path(dir.path().toStdString()) / "history.csv"),
+        recorder(file, csv) {
     QObject::connect(&main.form, &ui::TForm1::ContentShown, &recorder,
                      &ui::HistoryRecorder::Record);
     QObject::connect(&main.form, &ui::TForm1::HistoryRequested, &recorder,
                      &ui::HistoryRecorder::Open);
   }
   QTableView* Table() { return recorder.Window()->findChild<QTableView*>("HistoryTable"); }
-  std::vector<HistoryRow> Stored() { return history::LoadHistory(file).rows; }
+  std::vector<history::RecordedResult> Stored() { return ui_test::Recorded(file); }
   // Lets queued notices reach the screen.
   static void Settle() { QCoreApplication::sendPostedEvents(); }
 };
@@ -60,13 +65,15 @@ class HistoryRecorderTest : public QObject {
     QVERIFY(!folder.isEmpty());
     // The test's own data folder, never the user's.
     QVERIFY2(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")), qPrintable(folder));
+    QCOMPARE(QString::fromStdString(ui::RecordFilePath().string()),
+             folder + QStringLiteral("/history.sqlite"));
     QCOMPARE(QString::fromStdString(ui::HistoryFilePath().string()),
              folder + QStringLiteral("/history.csv"));
   }
 
   void AltHOpensTheWindowThenRaisesIt() {
     Program program;
-    ui_test::WriteFile(program.file, history::format::EncodeFile({Row("Eu", "15.2")}));
+    ui_test::WriteFile(program.csv, history_test::FormerFile({Row("Eu", "15.2")}));
     QVERIFY(program.main.Show());
     QCOMPARE(program.recorder.Window(), nullptr);
     QTest::keyClick(program.main.Edit(1), Qt::Key_H, Qt::AltModifier);
@@ -122,19 +129,19 @@ class HistoryRecorderTest : public QObject {
     Program::Settle();
     QCOMPARE(program.main.Edit(4)->text(), shown);
     QCOMPARE(recorder.Boxes().size(), boxes);
-    const std::vector<HistoryRow> stored = program.Stored();
+    const std::vector<history::RecordedResult> stored = program.Stored();
     if (kept == 0) {
       QCOMPARE(stored.size(), 0u);
       return;
     }
     QCOMPARE(stored.size(), 1u);
-    const HistoryRow& row = stored.front();
+    const history::NewResult& row = stored.front().result;
     QVERIFY2(history::IsTimestamp(row.time), row.time.c_str());
     QCOMPARE(QString::fromStdString(row.element), entered[0]);
     QCOMPARE(QString::fromStdString(row.sample_mass), entered[1]);
     QCOMPARE(QString::fromStdString(row.volume_edta), entered[2]);
     QCOMPARE(QString::fromStdString(row.volume_x), entered[3]);
-    QCOMPARE(row.content, history::HundredthsOf(kept));
+    QCOMPARE(row.content_hundredths, kept);
   }
 
   void GuardCloseAddsNoRowAndKeepsEarlierOnes() {
@@ -151,7 +158,7 @@ class HistoryRecorderTest : public QObject {
 
   void PressShowsItsRowInTheOpenWindow() {
     Program program;
-    ui_test::WriteFile(program.file, history::format::EncodeFile({Row("Sr", "10.95")}));
+    ui_test::WriteFile(program.csv, history_test::FormerFile({Row("Sr", "10.95")}));
     QVERIFY(program.main.Show());
     program.recorder.Open();
     program.main.form.activateWindow();
@@ -164,34 +171,54 @@ class HistoryRecorderTest : public QObject {
     QCOMPARE(model->index(1, 5).data().toString(), QStringLiteral("15.2"));
     QCOMPARE(model->index(2, 5).data().toString(), QStringLiteral("15.2"));
     QCOMPARE(program.Stored().size(), 3u);
+    // The new row is selected, its label ready to be typed.
+    const QModelIndexList selected = program.Table()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 2);
   }
 
-  void DamagedLinesAreToldOnce() {
+  void FormerHistoryIsImportedOnceItsDamagedLinesToldOnce() {
     ui_test::ErrorBoxRecorder recorder;
-    Program program;
-    ui_test::WriteFile(program.file, history::format::EncodeFile({Row("Eu", "15.2")}) +
-                                         "not,a,row\r\n2024-13-01T00:00:00+00:00,Eu,1,1,1,1\r\n" +
-                                         history::format::EncodeRow(Row("Sr", "10.95")));
-    program.recorder.Open();
-    Program::Settle();
-    QCOMPARE(program.Table()->model()->rowCount(), 2);
-    QCOMPARE(recorder.Boxes().size(), 1);
-    QCOMPARE(recorder.Boxes().front().caption, ui::Application::Instance()->Title());
-    QCOMPARE(recorder.Boxes().front().text, "2 damaged lines of the history " +
-                                                QString::fromStdString(program.file.string()) +
-                                                " were skipped.");
-    program.recorder.Window()->close();
-    program.recorder.Open();
-    Program::Settle();
-    QCOMPARE(recorder.Boxes().size(), 1);
-    QCOMPARE(program.Table()->model()->rowCount(), 2);
+    const std::string text = "\xEF\xBB\xBF" + history_test::FormerFile({Row("Eu", "15.2")}) +
+                             "not,a,row\r\n2024-13-01T00:00:00+00:00,Eu,1,1,1,1\r\n" +
+                             history_test::FormerRow(Row("Sr", "10.95"));
+    QTemporaryDir dir;
+    const std::filesystem::path folder(dir.path().toStdString());
+    for (int run = 0; run < 2; ++run) {
+      Program program;
+      std::filesystem::copy(folder, program.file.parent_path(),
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing);
+      if (run == 0) ui_test::WriteFile(program.csv, text);
+      program.recorder.Open();
+      Program::Settle();
+      QCOMPARE(program.Table()->model()->rowCount(), 2);
+      QCOMPARE(program.Table()->model()->index(1, 1).data().toString(), QStringLiteral("Sr"));
+      QCOMPARE(recorder.Boxes().size(), 1);  // the second run is not told again
+      QCOMPARE(recorder.Boxes().front().caption, ui::Application::Instance()->Title());
+      if (run == 0) {
+        QCOMPARE(recorder.Boxes().front().text, "2 damaged lines of the former history " +
+                                                    QString::fromStdString(program.csv.string()) +
+                                                    " were skipped.");
+      }
+      program.recorder.Window()->close();
+      program.recorder.Open();
+      Program::Settle();
+      QCOMPARE(recorder.Boxes().size(), 1);
+      QCOMPARE(ui_test::ReadFile(program.csv), text);  // the former history stays as it was
+      program.recorder.Window()->close();
+      // The next run starts from this one's folder.
+      std::filesystem::copy(program.file.parent_path(), folder,
+                            std::filesystem::copy_options::recursive |
+                                std::filesystem::copy_options::overwrite_existing);
+    }
   }
 
   void UnwritableHistoryIsToldOnceAndTheWindowStillComputes() {
     ui_test::ErrorBoxRecorder recorder;
     // A file where the history's folder should be: no user, root included,
     // can create the folder.
-    Program program("blocker/history.csv");
+    Program program("blocker/history.sqlite");
     ui_test::WriteFile(program.file.parent_path(), "a file");
     QVERIFY(program.main.Show());
     program.main.Enter("Eu", "0.5", "10", "10");
@@ -208,57 +235,53 @@ class HistoryRecorderTest : public QObject {
     QVERIFY(!ui::Application::Instance()->QuitPending());
   }
 
-  void UnreadableFileIsToldOnceAndNotSavedOnce() {
-    ui_test::ErrorBoxRecorder recorder;
-    Program program;
-    // A folder where the file should be: it opens, but cannot be read.
-    std::filesystem::create_directory(program.file);
-    QVERIFY(program.main.Show());
-    for (int time = 0; time < 2; ++time) {
-      program.recorder.Open();
-      program.main.Enter(time == 0 ? "Eu" : "", "0.5", "10", "10");
-      program.main.Press();
-      Program::Settle();
-    }
-    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
-    const QString file = QString::fromStdString(program.file.string());
-    QCOMPARE(recorder.Boxes().size(), 2);
-    QCOMPARE(recorder.Boxes()[0].text, "The history " + file + " cannot be read.");
-    QCOMPARE(recorder.Boxes()[1].text,
-             "The history cannot be written to " + file + ", so the results are not being saved.");
-  }
-
-  void ForeignOrNewerFileIsLeftAloneAndToldOnce_data() {
-    QTest::addColumn<QByteArray>("text");
+  void RefusedRecordIsLeftAloneAndToldOnce_data() {
+    QTest::addColumn<int>("kind");  // 0: a text file, 1: a folder, 2: a later version
     QTest::addColumn<QString>("told");
-    QTest::newRow("foreign") << QByteArray("Date,Element\r\n1,2\r\n")
-                             << "The file %1 is not a history of this program. It is left alone, "
-                                "and the results are not being saved.";
-    QTest::newRow("newer version")
-        << QByteArray("titration-history 2\r\nwhatever version 2 holds\r\n")
+    const QString not_ours =
+        "The file %1 is not a history of this program. It is left alone, and the results are "
+        "not being saved.";
+    QTest::newRow("a text file") << 0 << not_ours;
+    QTest::newRow("a folder") << 1 << not_ours;
+    QTest::newRow("a later version")
+        << 2
         << "The history %1 was written by a newer version of this program. It is left alone, "
            "and the results are not being saved.";
   }
-  void ForeignOrNewerFileIsLeftAloneAndToldOnce() {
-    QFETCH(QByteArray, text);
+  void RefusedRecordIsLeftAloneAndToldOnce() {
+    QFETCH(int, kind);
     QFETCH(QString, told);
     ui_test::ErrorBoxRecorder recorder;
     Program program;
-    ui_test::WriteFile(program.file, text.toStdString());
+    if (kind == 0) {
+      ui_test::WriteFile(program.file, "Date,Element\r\n1,2\r\n");
+    } else if (kind == 1) {
+      std::filesystem::create_directory(program.file);
+    } else {
+      history::Record::Open(program.file);
+      sqlite3* raw = nullptr;
+      sqlite3_open(program.file.string().c_str(), &raw);
+      history::sqlite::Database db(raw);
+      history::sqlite::Execute(db.get(), "PRAGMA user_version = 99");
+    }
+    const std::string before = kind == 1 ? std::string() : ui_test::ReadFile(program.file);
     QVERIFY(program.main.Show());
     program.main.Enter("Eu", "0.5", "10", "10");
     program.main.Press();
-    Program::Settle();
-    program.recorder.Open();
     Program::Settle();
     program.main.Press();
     Program::Settle();
     QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
     QCOMPARE(recorder.Boxes().size(), 1);
-    QCOMPARE(recorder.Boxes().front().text,
-             told.arg(QString::fromStdString(program.file.string())));
-    QCOMPARE(QByteArray::fromStdString(ui_test::ReadFile(program.file)), text);
-    QCOMPARE(program.Table()->model()->rowCount(), 0);
+    const QString file = QString::fromStdString(program.file.string());
+    QCOMPARE(recorder.Boxes().front().text, told.arg(file));
+    // The History command says why it cannot open, each time it is asked.
+    program.recorder.Open();
+    QCOMPARE(program.recorder.Window(), nullptr);
+    QCOMPARE(recorder.Boxes().size(), 2);
+    QCOMPARE(recorder.Boxes()[1].text, "The history " + file + " cannot be opened.");
+    if (kind != 1) QCOMPARE(ui_test::ReadFile(program.file), before);
+    QVERIFY(!std::filesystem::exists(program.file.string() + "-wal"));
   }
 };
 

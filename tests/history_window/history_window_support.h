@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "core/decimal_mark.h"
-#include "history/history_format.h"
+#include "history/content_text.h"
 #include "history/history_row.h"
+#include "history/record.h"
 
 namespace ui_test {
 
@@ -31,7 +32,26 @@ inline history::HistoryRow Row(const std::string& element, const std::string& co
           mass,
           "10",
           "10",
-          history::ParseContentText(content).value()};
+          history::ParseContentText(content).value(),
+          ""};
+}
+
+// The same press as the record keeps it.
+inline history::NewResult Result(const std::string& element, const std::string& content,
+                                 const std::string& mass = "0.5") {
+  const history::HistoryRow row = Row(element, content, mass);
+  const auto magnitude = static_cast<std::int64_t>(row.content.magnitude);
+  return {row.time,        row.element,  row.sample_mass,
+          row.volume_edta, row.volume_x, row.content.negative ? -magnitude : magnitude};
+}
+
+// The record's rows, deleted ones included when asked.
+inline std::vector<history::RecordedResult> Recorded(
+    const std::filesystem::path& file,
+    history::Visibility visibility = history::Visibility::kLive) {
+  history::Record::Opening opening = history::Record::Open(file);
+  if (!opening.record) return {};
+  return opening.record->RowsAfter(0, 1u << 20, visibility);
 }
 
 inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
@@ -61,6 +81,21 @@ inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
     }
     *seen = {true, box->windowTitle(), box->text()};
     box->button(button)->click();
+  });
+}
+
+// Waits for the next modal message box and clicks its button named `text`.
+inline void ClickNextBoxButton(const QString& text, SeenBox* seen) {
+  QTimer::singleShot(10, [text, seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      ClickNextBoxButton(text, seen);
+      return;
+    }
+    *seen = {true, box->windowTitle(), box->text()};
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == text) button->click();
+    }
   });
 }
 

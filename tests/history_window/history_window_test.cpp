@@ -3,16 +3,19 @@
 // a screen reader reads.
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "history/history_format.h"
+#include "history/content_text.h"
+#include "history/record.h"
 #include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
 #include "ui/history/history_window.h"
@@ -24,19 +27,29 @@ using Rows = std::vector<HistoryRow>;
 using ui_test::Row;
 
 // A History window on a history file of its own in a fresh folder.
+// A History window on a record of its own in a fresh folder.
 struct Window {
   QTemporaryDir dir;
-  std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.csv";
-  ui::HistoryWindow window{file};
+  std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.sqlite";
+  std::unique_ptr<history::Record> record;
+  std::unique_ptr<ui::HistoryWindow> window_owner;
 
-  // Rows in the file and in the window, as after opening it.
   explicit Window(const Rows& rows = {}) {
-    ui_test::WriteFile(file, history::format::EncodeFile(rows));
-    window.SetRows(rows);
+    record = history::Record::Open(file).record;
+    for (const HistoryRow& row : rows) Insert(*record, row);
+    window_owner = std::make_unique<ui::HistoryWindow>(*record, file);
   }
-  QTableView* Table() { return window.findChild<QTableView*>("HistoryTable"); }
-  QLabel* Statistics() { return window.findChild<QLabel*>("StatisticsLine"); }
-  QAction* Command(const char* name) { return window.findChild<QAction*>(name); }
+  ui::HistoryWindow& window() { return *window_owner; }
+  static std::int64_t Insert(history::Record& into, const HistoryRow& row) {
+    const auto magnitude = static_cast<std::int64_t>(row.content.magnitude);
+    return into
+        .Insert({row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x,
+                 row.content.negative ? -magnitude : magnitude})
+        .value_or(0);
+  }
+  QTableView* Table() { return window().findChild<QTableView*>("HistoryTable"); }
+  QLabel* Statistics() { return window().findChild<QLabel*>("StatisticsLine"); }
+  QAction* Command(const char* name) { return window().findChild<QAction*>(name); }
   QString Cell(int row, int column) {
     return Table()->model()->index(row, column).data().toString();
   }
@@ -49,15 +62,23 @@ struct Window {
     }
   }
   bool Show() {
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    window().show();
+    window().activateWindow();
+    return QTest::qWaitForWindowActive(&window());
   }
-  Rows Stored() { return history::format::DecodeFile(ui_test::ReadFile(file)).rows; }
+  // The contents of the live rows in the record, as "." texts.
+  QStringList StoredContents(history::Visibility visibility = history::Visibility::kLive) {
+    QStringList contents;
+    for (const history::RecordedResult& row : ui_test::Recorded(file, visibility)) {
+      contents << QString::fromStdString(
+          history::ContentText(history::HundredthsOf(row.result.content_hundredths), '.'));
+    }
+    return contents;
+  }
 };
 
 const QString kHint = "Select two or more rows of one element for their statistics.";
-const QString kHeader = "Date\tElement\tMass (g)\tV EDTA\tVx\tContent (%)\n";
+const QString kHeader = "Date\tElement\tMass (g)\tV EDTA\tVx\tContent (%)\tSample\n";
 
 const Rows kReplicates = {Row("Eu", "15.2"), Row("Eu", "15.3", "0,49"), Row("Eu", "15.2"),
                           Row("Sr", "10.95"), Row("Sr", "11.05")};
@@ -86,28 +107,35 @@ class HistoryWindowTest : public QObject {
     ui_test::UseMark(mark);
     Window window(kReplicates);
     QCOMPARE(window.Table()->model()->rowCount(), 5);
-    QCOMPARE(window.Table()->model()->columnCount(), 6);
+    QCOMPARE(window.Table()->model()->columnCount(), 7);
     for (int column = 0; column < 6; ++column) QCOMPARE(window.Cell(1, column), cells[column]);
+    QCOMPARE(window.Cell(1, 6), QString());
     QCOMPARE(window.Cell(4, 5), mark == ',' ? QString("11,05") : QString("11.05"));
-    QCOMPARE(window.window.windowTitle(), QStringLiteral("History"));
-    QVERIFY(!window.window.isModal());
+    QCOMPARE(window.window().windowTitle(), QStringLiteral("History"));
+    QVERIFY(!window.window().isModal());
   }
 
   void HeadersNameTheColumns() {
     Window window;
-    const QStringList expected = {"Date", "Element", "Mass (g)", "V EDTA", "Vx", "Content (%)"};
-    for (int column = 0; column < 6; ++column) {
+    const QStringList expected = {"Date", "Element",     "Mass (g)", "V EDTA",
+                                  "Vx",   "Content (%)", "Sample"};
+    for (int column = 0; column < 7; ++column) {
       QCOMPARE(window.Table()->model()->headerData(column, Qt::Horizontal).toString(),
                expected[column]);
     }
   }
 
-  void AppendedRowShowsAtTheEnd() {
+  void NewRowShowsAtTheEndSelected() {
     Window window(kReplicates);
-    window.window.AppendRow(Row("Ca", "3.5"));
+    Window::Insert(*window.record, Row("Ca", "3.5"));
+    window.window().ShowNewRows();
     QCOMPARE(window.Table()->model()->rowCount(), 6);
     QCOMPARE(window.Cell(5, 1), QStringLiteral("Ca"));
     QCOMPARE(window.Cell(5, 5), QStringLiteral("3.5"));
+    const QModelIndexList selected = window.Table()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 5);
+    QCOMPARE(window.Table()->currentIndex().column(), 6);  // the label, ready to type
   }
 
   void StatisticsLineForTheSelection_data() {
@@ -169,7 +197,7 @@ class HistoryWindowTest : public QObject {
     QAccessibleTableInterface* cells = table->tableInterface();
     QVERIFY(cells != nullptr);
     QCOMPARE(cells->rowCount(), 5);
-    QCOMPARE(cells->columnCount(), 6);
+    QCOMPARE(cells->columnCount(), 7);
     QCOMPARE(cells->columnDescription(5), QStringLiteral("Content (%)"));
     QCOMPARE(cells->cellAt(3, 5)->text(QAccessible::Name), QStringLiteral("10,95"));
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Eu"));
@@ -189,11 +217,11 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<char>("mark");
     QTest::addColumn<QString>("text");
     const QString full_stop = kHeader +
-                              "2024-05-01T14:03:07+02:00\tEu\t0,49\t10\t10\t15.3\n"
-                              "2024-05-01T14:03:07+02:00\tSr\t0.5\t10\t10\t10.95\n";
+                              "2024-05-01T14:03:07+02:00\tEu\t0,49\t10\t10\t15.3\t\n"
+                              "2024-05-01T14:03:07+02:00\tSr\t0.5\t10\t10\t10.95\t\n";
     const QString comma = kHeader +
-                          "2024-05-01T14:03:07+02:00\tEu\t0,49\t10\t10\t15,3\n"
-                          "2024-05-01T14:03:07+02:00\tSr\t0.5\t10\t10\t10,95\n";
+                          "2024-05-01T14:03:07+02:00\tEu\t0,49\t10\t10\t15,3\t\n"
+                          "2024-05-01T14:03:07+02:00\tSr\t0.5\t10\t10\t10,95\t\n";
     QTest::newRow("Ctrl+C") << 0 << '.' << full_stop;
     QTest::newRow("Ctrl+C, comma") << 0 << ',' << comma;
     QTest::newRow("context menu Copy") << 1 << '.' << full_stop;
@@ -239,35 +267,70 @@ class HistoryWindowTest : public QObject {
 
   void SaveAsWritesCsv_data() {
     QTest::addColumn<char>("mark");
+    QTest::addColumn<QString>("choice");  // the answer to "selected or whole?"
     QTest::addColumn<QByteArray>("csv");
+    const QByteArray full_stop_first =
+        "Date,Element,Mass (g),V EDTA,Vx,Content (%),Sample\r\n"
+        "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15.2,'=cmd\r\n";
     QTest::newRow("full stop: comma-separated")
-        << '.'
-        << QByteArray(
-               "Date,Element,Mass (g),V EDTA,Vx,Content (%)\r\n"
-               "2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15.2\r\n"
-               "2024-05-01T14:03:07+02:00,Eu,\"0,49\",10,10,15.3\r\n"
-               "2024-05-01T14:03:07+02:00,\u00C9u,0.5,10,10,10.95\r\n");
+        << '.' << "&Whole record"
+        << full_stop_first +
+               "2024-05-01T14:03:07+02:00,Eu,\"0,49\",10,10,15.3,\r\n"
+               "2024-05-01T14:03:07+02:00,\u00C9u,0.5,10,10,10.95,\r\n";
     QTest::newRow("comma: semicolon-separated")
-        << ','
+        << ',' << "&Whole record"
         << QByteArray(
-               "Date;Element;Mass (g);V EDTA;Vx;Content (%)\r\n"
-               "2024-05-01T14:03:07+02:00;Eu;0.5;10;10;15,2\r\n"
-               "2024-05-01T14:03:07+02:00;Eu;0,49;10;10;15,3\r\n"
-               "2024-05-01T14:03:07+02:00;\u00C9u;0.5;10;10;10,95\r\n");
+               "Date;Element;Mass (g);V EDTA;Vx;Content (%);Sample\r\n"
+               "2024-05-01T14:03:07+02:00;Eu;0.5;10;10;15,2;'=cmd\r\n"
+               "2024-05-01T14:03:07+02:00;Eu;0,49;10;10;15,3;\r\n"
+               "2024-05-01T14:03:07+02:00;\u00C9u;0.5;10;10;10,95;\r\n");
+    QTest::newRow("only the selected row") << '.' << "&Selected rows" << full_stop_first;
   }
   void SaveAsWritesCsv() {
     QFETCH(char, mark);
+    QFETCH(QString, choice);
     QFETCH(QByteArray, csv);
     ui_test::UseMark(mark);
     Window window({Row("Eu", "15.2"), Row("Eu", "15.3", "0,49"), Row("\u00C9u", "10.95")});
+    // A label a spreadsheet would run as a formula is saved as a text.
+    QVERIFY(window.Table()->model()->setData(window.Table()->model()->index(0, 6), "=cmd"));
     QVERIFY(window.Show());
-    window.Select({0});  // the whole history is saved, whatever is selected
+    window.Select({0});
     const QString target = window.dir.filePath("saved.csv");
+    ui_test::SeenBox box;
+    ui_test::ClickNextBoxButton(choice, &box);
     ui_test::AcceptNextFileDialog(target);
     window.Command("SaveAs")->trigger();
+    QCOMPARE(box.text, QStringLiteral("Save the 1 selected rows or the whole record?"));
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), csv);
+  }
+
+  void SaveAsRefusesTheRecordsOwnFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("database") << "history.sqlite";
+    QTest::newRow("write-ahead log") << "history.sqlite-wal";
+    QTest::newRow("shared memory") << "history.sqlite-shm";
+  }
+  void SaveAsRefusesTheRecordsOwnFiles() {
+    QFETCH(QString, name);
+    ui_test::ErrorBoxRecorder recorder;
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    const QString target = window.dir.filePath(name);
+    QVERIFY(QFile::exists(target));
+    const QByteArray before = QByteArray::fromStdString(ui_test::ReadFile(target.toStdString()));
+    ui_test::AcceptNextFileDialog(target);
+    ui_test::SeenBox replace;  // the file dialog's own "replace it?", answered Yes
+    ui_test::AnswerNextBox(QMessageBox::Yes, &replace);
+    window.Command("SaveAs")->trigger();
+    QVERIFY(replace.seen);
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QVERIFY2(recorder.Boxes().front().text.contains("is the record itself"),
+             qPrintable(recorder.Boxes().front().text));
+    QCOMPARE(QByteArray::fromStdString(ui_test::ReadFile(target.toStdString())), before);
+    QCOMPARE(window.StoredContents().size(), 5);
   }
 
   void SaveAsIntoAMissingFolderSaysSo() {
@@ -288,22 +351,25 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("question");
-    QTest::addColumn<QStringList>("left");  // contents left in window and file
+    QTest::addColumn<QStringList>("left");  // contents left in window and record
+    QTest::addColumn<QStringList>("all");
     const QStringList all = {"15.2", "15.3", "15.2", "10.95", "11.05"};
     QTest::newRow("Delete, No") << "Delete" << false
-                                << "Delete the 2 selected rows from the history?" << all;
+                                << "Delete the 2 selected rows from the history?" << all << all;
     QTest::newRow("Delete, Yes") << "Delete" << true
                                  << "Delete the 2 selected rows from the history?"
-                                 << QStringList{"15.2", "15.2", "11.05"};
-    QTest::newRow("Clear, No") << "Clear" << false << "Delete all 5 rows of the history?" << all;
+                                 << QStringList{"15.2", "15.2", "11.05"} << all;
+    QTest::newRow("Clear, No") << "Clear" << false << "Delete all 5 rows of the history?" << all
+                               << all;
     QTest::newRow("Clear, Yes") << "Clear" << true << "Delete all 5 rows of the history?"
-                                << QStringList{};
+                                << QStringList{} << all;
   }
   void DeleteAndClearAskFirst() {
     QFETCH(QString, command);
     QFETCH(bool, yes);
     QFETCH(QString, question);
     QFETCH(QStringList, left);
+    QFETCH(QStringList, all);
     Window window(kReplicates);
     QVERIFY(window.Show());
     window.Select({1, 3});
@@ -318,10 +384,9 @@ class HistoryWindowTest : public QObject {
       shown << window.Cell(row, 5);
     }
     QCOMPARE(shown, left);
-    QStringList stored;
-    for (const HistoryRow& row : window.Stored())
-      stored << QString::fromStdString(history::ContentText(row.content, '.'));
-    QCOMPARE(stored, left);
+    QCOMPARE(window.StoredContents(), left);
+    // Nothing leaves the record.
+    QCOMPARE(window.StoredContents(history::Visibility::kWithDeleted), all);
   }
 
   void DeleteKeyAsksForTheSelectedRow() {
@@ -333,15 +398,14 @@ class HistoryWindowTest : public QObject {
     ui_test::AnswerNextBox(QMessageBox::Yes, &box);
     QTest::keyClick(window.Table(), Qt::Key_Delete);
     QCOMPARE(box.text, QStringLiteral("Delete the selected row from the history?"));
-    QCOMPARE(window.Stored().size(), 4u);
+    QCOMPARE(window.StoredContents().size(), 4);
     QCOMPARE(window.Table()->model()->rowCount(), 4);
   }
 
   void DeleteKeepsRowsAnotherInstanceAdded() {
     Window window(kReplicates);
-    Rows in_file = kReplicates;
-    in_file.push_back(Row("Ni", "7.25"));
-    ui_test::WriteFile(window.file, history::format::EncodeFile(in_file));
+    std::unique_ptr<history::Record> other = history::Record::Open(window.file).record;
+    Window::Insert(*other, Row("Ni", "7.25"));
     QVERIFY(window.Show());
     window.Select({0});
     ui_test::SeenBox box;
@@ -351,15 +415,121 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(window.Cell(4, 1), QStringLiteral("Ni"));
   }
 
+  void ClearLeavesRowsAnotherInstanceAddedSinceTheWindowRead() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    window.window().findChild<QTimer*>()->stop();  // the window has not looked again yet
+    std::unique_ptr<history::Record> other = history::Record::Open(window.file).record;
+    Window::Insert(*other, Row("Ni", "7.25"));
+    ui_test::SeenBox box;
+    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    window.Command("Clear")->trigger();
+    QCOMPARE(box.text, QStringLiteral("Delete all 5 rows of the history?"));
+    QCOMPARE(window.StoredContents(), QStringList{"7.25"});
+    QCOMPARE(window.Cell(0, 1), QStringLiteral("Ni"));
+  }
+
+  void ShowDeletedGreysThemAndRestoreBringsThemBack() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    window.Select({1, 3});
+    ui_test::SeenBox box;
+    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    window.Command("Delete")->trigger();
+    QCOMPARE(window.Table()->model()->rowCount(), 3);
+    QAction* restore = window.Command("Restore");
+    QVERIFY(!restore->isVisible());
+
+    auto* show_deleted = window.window().findChild<QCheckBox*>("ShowDeleted");
+    show_deleted->click();
+    QVERIFY(restore->isVisible());
+    QCOMPARE(window.Table()->model()->rowCount(), 5);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    QAbstractItemModel* model = window.Table()->model();
+    QCOMPARE(model->index(1, 5).data(Qt::ForegroundRole).value<QColor>(), grey);
+    QVERIFY(!model->index(0, 5).data(Qt::ForegroundRole).isValid());
+    // Deleted rows count in no statistics, and take no label.
+    window.Select({0, 1, 2});
+    QVERIFY2(window.Statistics()->text().startsWith("n = 2 "),
+             qPrintable(window.Statistics()->text()));
+    QVERIFY(!(model->flags(model->index(1, 6)) & Qt::ItemIsEditable));
+    QVERIFY(window.Command("Delete")->isEnabled());  // rows 0 and 2 are live
+    QVERIFY(restore->isEnabled());
+    window.Select({3});
+    QVERIFY(restore->isEnabled());
+    restore->trigger();
+    QCOMPARE(window.StoredContents(), (QStringList{"15.2", "15.2", "10.95", "11.05"}));
+    show_deleted->click();
+    QCOMPARE(window.Table()->model()->rowCount(), 4);
+  }
+
+  void LabelIsEditedInPlaceAndKeptAtOnce_data() {
+    QTest::addColumn<int>("how");  // 0: F2, 1: typing on the row, 2: double click
+    QTest::newRow("F2") << 0;
+    QTest::newRow("typing") << 1;
+    QTest::newRow("double click") << 2;
+  }
+  void LabelIsEditedInPlaceAndKeptAtOnce() {
+    QFETCH(int, how);
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    QTableView* table = window.Table();
+    table->setFocus();
+    // The user is on the Element cell of the second row.
+    table->setCurrentIndex(table->model()->index(1, 1));
+    if (how == 0) {
+      QTest::keyClick(table, Qt::Key_F2);
+    } else if (how == 1) {
+      QTest::keyClicks(table, "L");
+    } else {
+      table->scrollTo(table->model()->index(1, 6));
+      const QRect cell = table->visualRect(table->model()->index(1, 6));
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    auto* editor = table->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->maxLength(), 200);
+    QTest::keyClicks(editor, how == 1 ? "ot 7" : "Lot 7");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits once the key's handling has returned.
+    QTRY_COMPARE(window.Cell(1, 6), QStringLiteral("Lot 7"));
+    const std::vector<history::RecordedResult> stored = ui_test::Recorded(window.file);
+    QCOMPARE(QString::fromStdString(stored[1].label), QStringLiteral("Lot 7"));
+    const std::vector<history::AuditEntry> audit = window.record->AuditOf(stored[1].id);
+    QCOMPARE(audit.size(), 1u);
+    QCOMPARE(audit.front().action, std::string("label"));
+    QCOMPARE(audit.front().new_label, std::optional<std::string>("Lot 7"));
+  }
+
+  void RowsAnotherCopyAddsShowWithinASecond() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    std::unique_ptr<history::Record> other = history::Record::Open(window.file).record;
+    const std::int64_t id = Window::Insert(*other, Row("Ni", "7.25"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 6, 1000);
+    QCOMPARE(window.Cell(5, 1), QStringLiteral("Ni"));
+    // A label the other copy gives shows as well.
+    QVERIFY(other->SetLabel(id, "from the other copy"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Cell(5, 6), QStringLiteral("from the other copy"), 1000);
+    // And a row the other copy deletes leaves.
+    const std::int64_t first[] = {ui_test::Recorded(window.file).front().id};
+    QVERIFY(other->MarkDeleted(first));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 5, 1000);
+    QCOMPARE(window.Cell(0, 5), QStringLiteral("15.3"));
+  }
+
   void CommandsNeedRows() {
     Window window;
     for (const char* name : {"Copy", "SaveAs", "Delete", "Clear"}) {
       QVERIFY2(!window.Command(name)->isEnabled(), name);
     }
-    window.window.AppendRow(Row("Eu", "15.2"));
+    Window::Insert(*window.record, Row("Eu", "15.2"));
+    window.window().ShowNewRows();
     for (const char* name : {"Copy", "SaveAs", "Clear"}) {
       QVERIFY2(window.Command(name)->isEnabled(), name);
     }
+    window.Select({});
     QVERIFY(!window.Command("Delete")->isEnabled());
     window.Select({0});
     QVERIFY(window.Command("Delete")->isEnabled());

@@ -5,9 +5,17 @@
 
 namespace ui {
 
-std::filesystem::path HistoryFilePath() {
+namespace {
+
+std::filesystem::path InDataFolder(const QString& name) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  return QFileInfo(folder + QStringLiteral("/history.csv")).filesystemFilePath();
+  return QFileInfo(folder + u'/' + name).filesystemFilePath();
 }
+
+}  // namespace
+
+std::filesystem::path RecordFilePath() { return InDataFolder(QStringLiteral("history.sqlite")); }
+
+std::filesystem::path HistoryFilePath() { return InDataFolder(QStringLiteral("history.csv")); }
 
 }  // namespace ui

@@ -1,34 +1,69 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
 #include <vector>
 
 #include "history/history_row.h"
+#include "history/record.h"
 
 namespace ui {
 
-// The kept rows as a table, one row per press in the order pressed: date
-// and time, element, the three field texts as typed, and the content with
-// the decimal mark in use now. Texts are made when a cell is drawn, so a
-// history of any length opens as fast as its rows are read.
+// The record as a table, one row per press in the order pressed: date and
+// time, element, the three field texts as typed, the content with the
+// decimal mark in use now, and the sample label, which is edited in place.
+// Rows are read in pages as the view asks for them, so a record of a
+// million rows opens as fast as a short one; deleted rows are shown, greyed,
+// only when asked for.
 class HistoryModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  enum Column { kTime, kElement, kMass, kEdta, kVx, kContent, kSample, kColumns };
 
-  void SetRows(std::vector<history::HistoryRow> rows);
-  void AppendRow(history::HistoryRow row);
-  const std::vector<history::HistoryRow>& Rows() const { return rows_; }
+  HistoryModel(history::Record& record, QObject* parent = nullptr);
+
+  // Reads the record anew (after a change of this window's own, or one
+  // another running copy made).
+  void Reload();
+  // Adds the rows pressed since the last one shown, in this copy or another.
+  void AppendNewRows();
+  // Follows another copy's changes: only new rows, or anything else.
+  void Refresh();
+
+  void SetShowDeleted(bool show);
+  bool ShowsDeleted() const { return visibility_ == history::Visibility::kWithDeleted; }
+
+  std::int64_t IdAt(int row) const;
+  bool IsDeleted(int row) const;
+  // The id of the last row shown, 0 when there is none.
+  std::int64_t LastId() const { return last_id_; }
+  std::vector<history::HistoryRow> RowsAt(std::span<const int> rows) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+ signals:
+  // A label could not be kept.
+  void LabelRefused(const QString& reason);
+
  private:
-  std::vector<history::HistoryRow> rows_;
+  static constexpr int kPageSize = 256;
+  history::RecordedResult* At(int row) const;
+  std::vector<history::RecordedResult>& Page(int page) const;
+
+  history::Record& record_;
+  history::Visibility visibility_ = history::Visibility::kLive;
+  int count_ = 0;
+  std::int64_t last_id_ = 0;
+  // Pages read so far; cleared when the record changes under them.
+  mutable std::map<int, std::vector<history::RecordedResult>> pages_;
 };
 
 }  // namespace ui

@@ -1,8 +1,8 @@
 #include "ui/history/history_recorder.h"
 
-#include "history/content_text.h"
-#include "history/history_file.h"
+#include "history/record.h"
 #include "history/timestamp.h"
+#include "ui/history/history_model.h"
 #include "ui/history/history_window.h"
 #include "ui/shell/application.h"
 
@@ -10,20 +10,25 @@ namespace ui {
 
 namespace {
 
-QString NotSavedMessage(HistoryRecorder::Refusal refusal, const QString& file) {
-  using Refusal = HistoryRecorder::Refusal;
-  switch (refusal) {
-    case Refusal::kForeign:
-      return QStringLiteral(
-                 "The file %1 is not a history of this program. It is left alone, "
-                 "and the results are not being saved.")
-          .arg(file);
-    case Refusal::kNewerVersion:
-      return QStringLiteral(
-                 "The history %1 was written by a newer version of this program. It "
-                 "is left alone, and the results are not being saved.")
-          .arg(file);
-    case Refusal::kNotWritable:
+QString RefusalMessage(history::OpenStatus status, const QString& file) {
+  using history::OpenStatus;
+  const QString left_alone =
+      QStringLiteral(" It is left alone, and the results are not being saved.");
+  switch (status) {
+    case OpenStatus::kLocked:
+      return QStringLiteral("The history %1 is held by another program.").arg(file) + left_alone;
+    case OpenStatus::kReadOnly:
+      return QStringLiteral("The history %1 cannot be written.").arg(file) + left_alone;
+    case OpenStatus::kCorrupt:
+      return QStringLiteral("The history %1 is damaged.").arg(file) + left_alone;
+    case OpenStatus::kNotADatabase:
+      return QStringLiteral("The file %1 is not a history of this program.").arg(file) + left_alone;
+    case OpenStatus::kNewerVersion:
+      return QStringLiteral("The history %1 was written by a newer version of this program.")
+                 .arg(file) +
+             left_alone;
+    case OpenStatus::kOpened:
+    case OpenStatus::kFailed:
       break;
   }
   return QStringLiteral("The history cannot be written to %1, so the results are not being saved.")
@@ -32,39 +37,56 @@ QString NotSavedMessage(HistoryRecorder::Refusal refusal, const QString& file) {
 
 }  // namespace
 
-HistoryRecorder::HistoryRecorder(std::filesystem::path file, QObject* parent)
-    : QObject(parent), file_(std::move(file)) {}
+HistoryRecorder::HistoryRecorder(std::filesystem::path record_file,
+                                 std::filesystem::path former_history, QObject* parent)
+    : QObject(parent),
+      record_file_(std::move(record_file)),
+      former_history_(std::move(former_history)) {}
 
 HistoryRecorder::~HistoryRecorder() = default;
+
+history::Record* HistoryRecorder::Opened() {
+  if (open_tried_) return record_.get();
+  open_tried_ = true;
+  history::Record::Opening opening = history::Record::Open(record_file_);
+  if (!opening.record) {
+    TellOnce(Notice::kNotSaved, RefusalMessage(opening.status, Name(record_file_)));
+    return nullptr;
+  }
+  record_ = std::move(opening.record);
+  const history::Import import = record_->ImportCsvOnce(former_history_);
+  const QString former = Name(former_history_);
+  if (import.status == history::Import::Status::kUnreadable) {
+    TellOnce(
+        Notice::kImport,
+        QStringLiteral("The former history %1 cannot be read; it is left as it is.").arg(former));
+  } else if (import.skipped > 0) {
+    TellOnce(
+        Notice::kImport,
+        import.skipped == 1
+            ? QStringLiteral("1 damaged line of the former history %1 was skipped.").arg(former)
+            : QStringLiteral("%1 damaged lines of the former history %2 were skipped.")
+                  .arg(import.skipped)
+                  .arg(former));
+  }
+  return record_.get();
+}
 
 void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
                              const QString& volume_edta, const QString& volume_x,
                              qint64 hundredths) {
-  history::HistoryRow row;
-  row.time = history::CurrentTimestamp();
-  row.element = element.toStdString();
-  row.sample_mass = sample_mass.toStdString();
-  row.volume_edta = volume_edta.toStdString();
-  row.volume_x = volume_x.toStdString();
-  row.content = history::HundredthsOf(hundredths);
-  switch (history::AppendToHistory(file_, row)) {
-    case history::AppendResult::kAppended:
-      if (window_) window_->AppendRow(row);
-      break;
-    case history::AppendResult::kForeign:
-      TellNotSaved(Refusal::kForeign);
-      break;
-    case history::AppendResult::kNewerVersion:
-      TellNotSaved(Refusal::kNewerVersion);
-      break;
-    case history::AppendResult::kNotWritable:
-      TellNotSaved(Refusal::kNotWritable);
-      break;
-    case history::AppendResult::kInvalidRow:
-      // Texts from the window are valid UTF-8; nothing a press shows lands
-      // here.
-      break;
+  history::Record* record = Opened();
+  if (record == nullptr) return;
+  const history::NewResult result{history::CurrentTimestamp(), element.toStdString(),
+                                  sample_mass.toStdString(),   volume_edta.toStdString(),
+                                  volume_x.toStdString(),      hundredths};
+  if (!record->Insert(result)) {
+    TellOnce(Notice::kNotSaved,
+             QStringLiteral("The result was not saved in the history %1: %2")
+                 .arg(Name(record_file_), QString::fromStdString(record->LastError())));
+    return;
   }
+  if (window_) window_->ShowNewRows();
 }
 
 void HistoryRecorder::Open() {
@@ -73,38 +95,20 @@ void HistoryRecorder::Open() {
     window_->activateWindow();
     return;
   }
-  history::LoadedHistory loaded = history::LoadHistory(file_);
-  if (!window_) window_ = std::make_unique<HistoryWindow>(file_);
-  window_->SetRows(std::move(loaded.rows));
+  history::Record* record = Opened();
+  if (record == nullptr) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("The history %1 cannot be opened.").arg(Name(record_file_)));
+    return;
+  }
+  if (!window_) {
+    window_ = std::make_unique<HistoryWindow>(*record, record_file_);
+  } else {
+    window_->Model()->Reload();
+  }
   window_->show();
   window_->raise();
   window_->activateWindow();
-  switch (loaded.state) {
-    case history::HistoryState::kReady:
-      break;
-    case history::HistoryState::kForeign:
-      TellNotSaved(Refusal::kForeign);
-      break;
-    case history::HistoryState::kNewerVersion:
-      TellNotSaved(Refusal::kNewerVersion);
-      break;
-    case history::HistoryState::kUnreadable:
-      TellOnce(Notice::kUnreadable,
-               QStringLiteral("The history %1 cannot be read.").arg(FileName()));
-      break;
-  }
-  if (loaded.skipped > 0) {
-    TellOnce(Notice::kSkipped,
-             loaded.skipped == 1
-                 ? QStringLiteral("1 damaged line of the history %1 was skipped.").arg(FileName())
-                 : QStringLiteral("%1 damaged lines of the history %2 were skipped.")
-                       .arg(loaded.skipped)
-                       .arg(FileName()));
-  }
-}
-
-void HistoryRecorder::TellNotSaved(Refusal refusal) {
-  TellOnce(Notice::kNotSaved, NotSavedMessage(refusal, FileName()));
 }
 
 void HistoryRecorder::TellOnce(Notice notice, const QString& message) {
@@ -117,6 +121,8 @@ void HistoryRecorder::TellOnce(Notice notice, const QString& message) {
       this, [message] { Application::Instance()->ShowMessage(message); }, Qt::QueuedConnection);
 }
 
-QString HistoryRecorder::FileName() const { return QString::fromStdU16String(file_.u16string()); }
+QString HistoryRecorder::Name(const std::filesystem::path& file) const {
+  return QString::fromStdU16String(file.u16string());
+}
 
 }  // namespace ui

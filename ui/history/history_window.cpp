@@ -2,26 +2,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/decimal_mark.h"
 #include "history/export_text.h"
-#include "history/history_file.h"
+#include "history/record.h"
 #include "history/replicate_statistics.h"
 #include "history/statistics_line.h"
 #include "ui/history/history_model.h"
+#include "ui/history/label_delegate.h"
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -31,14 +36,22 @@ namespace {
 const QString kStatisticsHint =
     QStringLiteral("Select two or more rows of one element for their statistics.");
 
+// How often the record is asked whether another copy changed it.
+constexpr int kFollowMilliseconds = 500;
+
 }  // namespace
 
-HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
+HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path record_file,
+                             QWidget* parent)
     : QMainWindow(parent),
-      file_(std::move(file)),
-      model_(new HistoryModel(this)),
+      record_(record),
+      record_file_(std::move(record_file)),
+      data_version_(record.DataVersion()),
+      model_(new HistoryModel(record, this)),
       table_(new QTableView(this)),
-      statistics_(new QLabel(kStatisticsHint, this)) {
+      statistics_(new QLabel(kStatisticsHint, this)),
+      show_deleted_(new QCheckBox(QStringLiteral("Sho&w deleted"), this)),
+      follow_(new QTimer(this)) {
   setWindowTitle(QStringLiteral("History"));
   setObjectName(QStringLiteral("HistoryWindow"));
 
@@ -47,7 +60,10 @@ HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Only the Sample column is editable; typing on a row edits its label.
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+  table_->setItemDelegateForColumn(HistoryModel::kSample, new LabelDelegate(table_));
   table_->setWordWrap(false);
   table_->setAlternatingRowColors(true);
   // Rows of one fixed height and no per-row sizing keep a long history
@@ -74,15 +90,19 @@ HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
                        &HistoryWindow::DeleteSelection);
   clear_ =
       AddCommand(QStringLiteral("Clear"), QStringLiteral("C&lear"), {}, &HistoryWindow::ClearAll);
+  restore_ = AddCommand(QStringLiteral("Restore"), QStringLiteral("&Restore"), {},
+                        &HistoryWindow::RestoreSelection);
   table_->addActions({copy_, delete_});
+  show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
 
   auto* commands = new QHBoxLayout;
-  for (QAction* action : {copy_, save_, delete_, clear_}) {
+  for (QAction* action : {copy_, save_, delete_, clear_, restore_}) {
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
     commands->addWidget(button);
   }
   commands->addStretch();
+  commands->addWidget(show_deleted_);
   // A main window of its own, so that screen readers take it for a window.
   auto* surface = new QWidget(this);
   setCentralWidget(surface);
@@ -94,6 +114,30 @@ HistoryWindow::HistoryWindow(std::filesystem::path file, QWidget* parent)
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::modelReset, this, &HistoryWindow::SelectionChanged);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &HistoryWindow::SelectionChanged);
+  connect(model_, &HistoryModel::LabelRefused, this, [this](const QString& reason) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("The sample label could not be kept: %1").arg(reason));
+  });
+  // The current cell stays in the Sample column, so that F2 and typing edit
+  // the label of the row the user is on.
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid() && current.column() != HistoryModel::kSample) {
+              table_->selectionModel()->setCurrentIndex(
+                  model_->index(current.row(), HistoryModel::kSample),
+                  QItemSelectionModel::NoUpdate);
+            }
+          });
+  connect(show_deleted_, &QCheckBox::toggled, this, [this](bool show) {
+    model_->SetShowDeleted(show);
+    restore_->setVisible(show);
+  });
+  restore_->setVisible(false);
+  connect(follow_, &QTimer::timeout, this, &HistoryWindow::FollowOtherCopies);
+  follow_->start(kFollowMilliseconds);
+  table_->resizeColumnsToContents();
+  table_->scrollToBottom();
   SelectionChanged();
   resize(720, 420);
 }
@@ -109,41 +153,56 @@ QAction* HistoryWindow::AddCommand(const QString& name, const QString& text,
   return action;
 }
 
-void HistoryWindow::SetRows(std::vector<history::HistoryRow> rows) {
-  model_->SetRows(std::move(rows));
-  // Sized from the rows in view and around them, never from every row.
-  table_->resizeColumnsToContents();
-  table_->scrollToBottom();
+void HistoryWindow::ShowNewRows() {
+  model_->AppendNewRows();
+  const int last = model_->rowCount() - 1;
+  if (last < 0) return;
+  const QModelIndex label = model_->index(last, HistoryModel::kSample);
+  table_->selectionModel()->setCurrentIndex(
+      label, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  table_->scrollTo(label);
 }
 
-void HistoryWindow::AppendRow(const history::HistoryRow& row) {
-  model_->AppendRow(row);
-  table_->scrollToBottom();
-  SelectionChanged();
+void HistoryWindow::FollowOtherCopies() {
+  const std::int64_t version = record_.DataVersion();
+  if (version == data_version_) return;
+  data_version_ = version;
+  model_->Refresh();
 }
 
-std::vector<std::size_t> HistoryWindow::SelectedRows() const {
-  std::vector<std::size_t> numbers;
+std::vector<int> HistoryWindow::SelectedRows() const {
+  std::vector<int> rows;
   for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
-    numbers.push_back(static_cast<std::size_t>(index.row()));
+    rows.push_back(index.row());
   }
   // In the order pressed, whatever order they were selected in.
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
-}
-
-std::vector<history::HistoryRow> HistoryWindow::RowsAt(
-    const std::vector<std::size_t>& numbers) const {
-  std::vector<history::HistoryRow> rows;
-  rows.reserve(numbers.size());
-  for (std::size_t number : numbers) rows.push_back(model_->Rows()[number]);
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
+std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
+  std::vector<std::int64_t> ids;
+  for (int row : SelectedRows()) {
+    if (model_->IsDeleted(row) == deleted) ids.push_back(model_->IdAt(row));
+  }
+  return ids;
+}
+
 void HistoryWindow::SelectionChanged() {
-  const std::vector<std::size_t> selected = SelectedRows();
-  const std::vector<history::Replicate> replicates =
-      history::ReplicatesOf(model_->Rows(), selected);
+  // Deleted rows shown greyed count in no statistics.
+  std::vector<int> live;
+  bool any_deleted = false;
+  for (int row : SelectedRows()) {
+    if (model_->IsDeleted(row)) {
+      any_deleted = true;
+    } else {
+      live.push_back(row);
+    }
+  }
+  const std::vector<history::HistoryRow> rows = model_->RowsAt(live);
+  std::vector<std::size_t> all(rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  const std::vector<history::Replicate> replicates = history::ReplicatesOf(rows, all);
   const std::string line =
       history::StatisticsLine(history::SummariseReplicates(replicates), core::DecimalMark());
   const QString text = line.empty() ? kStatisticsHint : QString::fromStdString(line);
@@ -152,27 +211,66 @@ void HistoryWindow::SelectionChanged() {
   statistics_->setAccessibleDescription(text);
   // Copy stays on without a selection: a disabled shortcut would let the
   // table's own Ctrl+C copy a lone cell without the header.
-  const bool any = !model_->Rows().empty();
+  const bool any = model_->rowCount() > 0;
   copy_->setEnabled(any);
   save_->setEnabled(any);
   clear_->setEnabled(any);
-  delete_->setEnabled(!selected.empty());
+  delete_->setEnabled(!live.empty());
+  restore_->setEnabled(any_deleted);
 }
 
 void HistoryWindow::CopySelection() {
-  const std::vector<history::HistoryRow> rows = RowsAt(SelectedRows());
+  const std::vector<history::HistoryRow> rows = model_->RowsAt(SelectedRows());
   if (rows.empty()) return;
   QApplication::clipboard()->setText(
       QString::fromStdString(history::ClipboardText(rows, core::DecimalMark())));
 }
 
+bool HistoryWindow::IsRecordFile(const QString& path) const {
+  const QFileInfo chosen(path);
+  const QString target = chosen.exists() ? chosen.canonicalFilePath() : chosen.absoluteFilePath();
+  const QFileInfo record(record_file_);
+  const QString base = record.exists() ? record.canonicalFilePath() : record.absoluteFilePath();
+  for (const QString& own : {base, base + QStringLiteral("-wal"), base + QStringLiteral("-shm"),
+                             record.absoluteFilePath()}) {
+    if (target == own) return true;
+  }
+  return false;
+}
+
 void HistoryWindow::SaveAs() {
+  std::vector<int> rows = SelectedRows();
+  if (!rows.empty() && static_cast<int>(rows.size()) < model_->rowCount()) {
+    QMessageBox choice(
+        QMessageBox::Question, Application::Instance()->Title(),
+        QStringLiteral("Save the %1 selected rows or the whole record?").arg(rows.size()),
+        QMessageBox::Cancel, this);
+    QPushButton* selected =
+        choice.addButton(QStringLiteral("&Selected rows"), QMessageBox::AcceptRole);
+    QPushButton* whole = choice.addButton(QStringLiteral("&Whole record"), QMessageBox::AcceptRole);
+    choice.setDefaultButton(selected);
+    choice.exec();
+    if (choice.clickedButton() != selected && choice.clickedButton() != whole) return;
+    if (choice.clickedButton() == whole) rows.clear();
+  } else {
+    rows.clear();
+  }
+  if (rows.empty()) {
+    rows.resize(static_cast<std::size_t>(model_->rowCount()));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+  }
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = QFileDialog::getSaveFileName(
       this, QStringLiteral("Save As"), folder + QStringLiteral("/history.csv"),
       QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
-  const std::string text = history::CsvText(model_->Rows(), core::DecimalMark());
+  if (IsRecordFile(path)) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
+            .arg(path));
+    return;
+  }
+  const std::string text = history::CsvText(model_->RowsAt(rows), core::DecimalMark());
   // Written beside the target and renamed over it: a failed save leaves an
   // earlier file whole.
   QSaveFile saved(path);
@@ -187,21 +285,24 @@ void HistoryWindow::SaveAs() {
 }
 
 void HistoryWindow::DeleteSelection() {
-  const std::vector<std::size_t> selected = SelectedRows();
-  if (selected.empty()) return;
+  const std::vector<std::int64_t> ids = SelectedIds(false);
+  if (ids.empty()) return;
   const QString question =
-      selected.size() == 1
+      ids.size() == 1
           ? QStringLiteral("Delete the selected row from the history?")
-          : QStringLiteral("Delete the %1 selected rows from the history?").arg(selected.size());
-  if (Confirm(question)) Remove(RowsAt(selected));
+          : QStringLiteral("Delete the %1 selected rows from the history?").arg(ids.size());
+  if (Confirm(question)) Changed(record_.MarkDeleted(ids));
 }
 
 void HistoryWindow::ClearAll() {
-  if (model_->Rows().empty()) return;
-  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(model_->Rows().size()))) {
-    Remove(model_->Rows());
+  const std::int64_t live = record_.CountUpTo(model_->LastId(), history::Visibility::kLive);
+  if (live == 0) return;
+  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(live))) {
+    Changed(record_.MarkDeletedUpTo(model_->LastId()));
   }
 }
+
+void HistoryWindow::RestoreSelection() { Changed(record_.Restore(SelectedIds(true))); }
 
 bool HistoryWindow::Confirm(const QString& question) {
   return QMessageBox::question(this, Application::Instance()->Title(), question,
@@ -209,16 +310,14 @@ bool HistoryWindow::Confirm(const QString& question) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-void HistoryWindow::Remove(const std::vector<history::HistoryRow>& rows) {
-  history::RemovalResult removal = history::RemoveFromHistory(file_, rows);
-  if (!removal.written) {
-    Application::Instance()->ShowMessage(
-        QStringLiteral("The history could not be changed: %1 cannot be written.")
-            .arg(QString::fromStdU16String(file_.u16string())));
+void HistoryWindow::Changed(bool written) {
+  if (!written) {
+    Application::Instance()->ShowMessage(QStringLiteral("The history could not be changed: %1")
+                                             .arg(QString::fromStdString(record_.LastError())));
     return;
   }
-  // Rows another running instance added meanwhile come with it.
-  SetRows(std::move(removal.history.rows));
+  // Rows another running copy added meanwhile come with it.
+  model_->Reload();
 }
 
 }  // namespace ui

@@ -1,54 +1,74 @@
 #pragma once
 
 #include <QMainWindow>
-#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "history/history_row.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QTableView;
+class QTimer;
+
+namespace history {
+class Record;
+}
 
 namespace ui {
 
 class HistoryModel;
 
-// The non-modal History window: the kept results in a table, below it the
-// statistics of the selected rows, and the commands Copy (Ctrl+C and the
-// table's context menu), Save As…, Delete and Clear. Delete and Clear ask
-// first and change the history file, then show the file as it is now.
+// The non-modal History window: the recorded results in a table, below it
+// the statistics of the selected rows, and the commands Copy (Ctrl+C and the
+// table's context menu), Save As…, Delete, Clear and, with "Show deleted",
+// Restore. Delete and Clear ask first and mark rows deleted; nothing leaves
+// the record. The Sample column is edited in place (F2, a double click, or
+// typing on the selected row) and kept at once. Rows another running copy
+// adds show within a second.
 class HistoryWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit HistoryWindow(std::filesystem::path file, QWidget* parent = nullptr);
+  HistoryWindow(history::Record& record, std::filesystem::path record_file,
+                QWidget* parent = nullptr);
 
-  void SetRows(std::vector<history::HistoryRow> rows);
-  void AppendRow(const history::HistoryRow& row);
+  // Shows the rows pressed since and selects the last, so that its label
+  // can be typed at once.
+  void ShowNewRows();
+  HistoryModel* Model() const { return model_; }
 
  private:
-  std::vector<std::size_t> SelectedRows() const;
-  std::vector<history::HistoryRow> RowsAt(const std::vector<std::size_t>& numbers) const;
+  std::vector<int> SelectedRows() const;
+  std::vector<std::int64_t> SelectedIds(bool deleted) const;
   void SelectionChanged();
   void CopySelection();
   void SaveAs();
   void DeleteSelection();
   void ClearAll();
+  void RestoreSelection();
+  void FollowOtherCopies();
   bool Confirm(const QString& question);
-  void Remove(const std::vector<history::HistoryRow>& rows);
+  bool IsRecordFile(const QString& path) const;
+  void Changed(bool written);
   QAction* AddCommand(const QString& name, const QString& text, const QKeySequence& keys,
                       void (HistoryWindow::*run)());
 
-  std::filesystem::path file_;
+  history::Record& record_;
+  std::filesystem::path record_file_;
+  std::int64_t data_version_ = 0;
   HistoryModel* model_;
   QTableView* table_;
   QLabel* statistics_;
+  QCheckBox* show_deleted_;
+  QTimer* follow_;
   QAction* copy_;
   QAction* save_;
   QAction* delete_;
   QAction* clear_;
+  QAction* restore_;
 };
 
 }  // namespace ui

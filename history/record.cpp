@@ -1,0 +1,415 @@
+#include "history/record.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+#include "history/content_text.h"
+#include "history/history_format.h"
+#include "history/record_schema.h"
+#include "history/timestamp.h"
+#include "history/utf8.h"
+
+namespace history {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kColumns =
+    "id, time, element, sample_mass, volume_edta, volume_x, content_hundredths, label, deleted_at";
+
+// The queries that read pages; the live ones use the partial index, so a
+// record with many deleted rows pages as fast as one without.
+std::string PageQuery(std::string_view where, std::string_view order, Visibility visibility) {
+  std::string sql = "SELECT ";
+  sql += kColumns;
+  sql += " FROM results WHERE ";
+  sql += where;
+  if (visibility == Visibility::kLive) sql += " AND deleted_at IS NULL";
+  sql += " ORDER BY id ";
+  sql += order;
+  sql += " LIMIT ?2 OFFSET ?3";
+  return sql;
+}
+
+// Characters as code points; the text must be valid UTF-8.
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+bool IsBoundedText(std::string_view text, std::size_t bound) {
+  return IsValidUtf8(text) && CharacterCount(text) <= bound;
+}
+
+OpenStatus StatusOf(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return OpenStatus::kLocked;
+    case SQLITE_READONLY:
+      return OpenStatus::kReadOnly;
+    case SQLITE_CORRUPT:
+      return OpenStatus::kCorrupt;
+    case SQLITE_NOTADB:
+      return OpenStatus::kNotADatabase;
+    default:
+      return OpenStatus::kFailed;
+  }
+}
+
+// The former history's bytes; nothing when the system refuses them.
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// A former history's content as the record's signed count, when it fits.
+std::optional<std::int64_t> CountOf(Hundredths content) {
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (content.magnitude > kMax) return std::nullopt;
+  const auto magnitude = static_cast<std::int64_t>(content.magnitude);
+  return content.negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+bool IsRecordable(const NewResult& result) {
+  return IsTimestamp(result.time) &&
+         std::ranges::all_of(
+             std::initializer_list<std::string_view>{result.element, result.sample_mass,
+                                                     result.volume_edta, result.volume_x},
+             [](std::string_view text) { return IsBoundedText(text, kMaxTextLength); });
+}
+
+Record::Record(sqlite::Database db) : db_(std::move(db)) {}
+
+Record::~Record() = default;
+
+Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (fs::exists(status)) {
+    // A FIFO or a device would hang or be written over: never opened.
+    if (!fs::is_regular_file(status)) return {OpenStatus::kNotADatabase, nullptr};
+  } else {
+    fs::create_directories(file.parent_path(), error);
+    if (error) return {OpenStatus::kFailed, nullptr};
+  }
+  sqlite3* raw = nullptr;
+  const std::string name = file.string();
+  const int opened =
+      sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite::Database db(raw);
+  if (opened != SQLITE_OK) return {StatusOf(opened), nullptr};
+  sqlite3_busy_timeout(db.get(), busy_timeout_ms);
+  sqlite3_extended_result_codes(db.get(), 1);
+
+  // Only reads until the file is known to be ours, whole and writable.
+  int code = SQLITE_OK;
+  const auto version = sqlite::QueryInteger(db.get(), "PRAGMA user_version", &code);
+  if (!version) {
+    return {sqlite3_db_readonly(db.get(), "main") == 1 ? OpenStatus::kReadOnly : StatusOf(code),
+            nullptr};
+  }
+  if (sqlite3_db_readonly(db.get(), "main") == 1) return {OpenStatus::kReadOnly, nullptr};
+  const auto application = sqlite::QueryInteger(db.get(), "PRAGMA application_id", &code);
+  const auto objects = sqlite::QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", &code);
+  if (!application || !objects) return {StatusOf(code), nullptr};
+  if (*application != schema::kApplicationId && (*version != 0 || *objects != 0)) {
+    return {OpenStatus::kNotADatabase, nullptr};
+  }
+  if (*version > schema::CurrentVersion()) return {OpenStatus::kNewerVersion, nullptr};
+  {
+    sqlite::Statement check(db.get(), "PRAGMA quick_check");
+    if (!check.valid()) return {StatusOf(sqlite3_errcode(db.get())), nullptr};
+    const int step = check.Step();
+    if (step != SQLITE_ROW) return {StatusOf(step), nullptr};
+    if (check.Text(0) != "ok") return {OpenStatus::kCorrupt, nullptr};
+  }
+  // WAL lets the window read while another instance writes; FULL syncs the
+  // log at every commit, so a committed press survives a power cut.
+  sqlite::Statement journal(db.get(), "PRAGMA journal_mode = WAL");
+  const int journal_step = journal.valid() ? journal.Step() : sqlite3_errcode(db.get());
+  if (journal_step != SQLITE_ROW) return {StatusOf(journal_step), nullptr};
+  if (journal.Text(0) != "wal") return {OpenStatus::kFailed, nullptr};
+  journal = {};
+  if (sqlite::Execute(db.get(), "PRAGMA synchronous = FULL") != SQLITE_OK ||
+      sqlite::Execute(db.get(), "PRAGMA foreign_keys = ON") != SQLITE_OK) {
+    return {OpenStatus::kFailed, nullptr};
+  }
+  if (schema::Migrate(db.get(), *version) != schema::MigrationResult::kDone) {
+    return {StatusOf(sqlite3_errcode(db.get())), nullptr};
+  }
+  return {OpenStatus::kOpened, std::unique_ptr<Record>(new Record(std::move(db)))};
+}
+
+sqlite::Statement& Record::Prepared(std::string_view sql) {
+  auto found = statements_.find(sql);
+  if (found == statements_.end()) {
+    found = statements_.emplace(std::string(sql), sqlite::Statement(db_.get(), sql)).first;
+  }
+  found->second.Reset();
+  return found->second;
+}
+
+bool Record::InTransaction(const std::function<bool()>& work) {
+  if (sqlite::Execute(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+  if (work() && sqlite::Execute(db_.get(), "COMMIT") == SQLITE_OK) return true;
+  sqlite::Execute(db_.get(), "ROLLBACK");
+  return false;
+}
+
+Import Record::ImportCsvOnce(const fs::path& csv) {
+  Import import;
+  const bool written = InTransaction([&] {
+    sqlite::Statement& done = Prepared("SELECT count(*) FROM imports");
+    if (!done.valid() || done.Step() != SQLITE_ROW) return false;
+    const bool imported_before = done.Integer(0) > 0;
+    done.Reset();
+    if (imported_before) {
+      import.status = Import::Status::kAlreadyDone;
+      return true;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(csv, error);
+    std::vector<NewResult> rows;
+    if (!fs::exists(status)) {
+      import.status = Import::Status::kNoFile;
+    } else if (!fs::is_regular_file(status)) {
+      import.status = Import::Status::kForeign;
+    } else {
+      std::optional<std::string> bytes = ReadFile(csv);
+      if (!bytes) {
+        import.status = Import::Status::kUnreadable;
+        return false;
+      }
+      format::Decoded decoded = format::DecodeFile(*bytes);
+      import.status = decoded.header == format::Header::kOurs ? Import::Status::kImported
+                                                              : Import::Status::kForeign;
+      import.skipped = decoded.skipped;
+      for (HistoryRow& row : decoded.rows) {
+        NewResult result{std::move(row.time),        std::move(row.element),
+                         std::move(row.sample_mass), std::move(row.volume_edta),
+                         std::move(row.volume_x),    0};
+        const std::optional<std::int64_t> hundredths = CountOf(row.content);
+        if (!hundredths || !IsRecordable(result)) {
+          ++import.skipped;
+          continue;
+        }
+        result.content_hundredths = *hundredths;
+        rows.push_back(std::move(result));
+      }
+    }
+    for (const NewResult& row : rows) {
+      if (!Insert(row)) return false;
+    }
+    import.rows = rows.size();
+    sqlite::Statement& mark =
+        Prepared("INSERT INTO imports (source, time, rows, skipped) VALUES (?1, ?2, ?3, ?4)");
+    mark.Bind(1, csv.string());
+    mark.Bind(2, CurrentTimestamp());
+    mark.Bind(3, static_cast<std::int64_t>(import.rows));
+    mark.Bind(4, static_cast<std::int64_t>(import.skipped));
+    return mark.Step() == SQLITE_DONE;
+  });
+  if (!written && import.status != Import::Status::kUnreadable) {
+    import = {Import::Status::kFailed, 0, 0};
+  }
+  return import;
+}
+
+std::optional<std::int64_t> Record::Insert(const NewResult& result) {
+  if (!IsRecordable(result)) return std::nullopt;
+  sqlite::Statement& insert = Prepared(
+      "INSERT INTO results (time, element, sample_mass, volume_edta, volume_x, "
+      "content_hundredths) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  insert.Bind(1, result.time);
+  insert.Bind(2, result.element);
+  insert.Bind(3, result.sample_mass);
+  insert.Bind(4, result.volume_edta);
+  insert.Bind(5, result.volume_x);
+  insert.Bind(6, result.content_hundredths);
+  if (insert.Step() != SQLITE_DONE) return std::nullopt;
+  return sqlite3_last_insert_rowid(db_.get());
+}
+
+bool Record::InsertAll(std::span<const NewResult> results) {
+  return InTransaction([&] {
+    return std::ranges::all_of(results,
+                               [&](const NewResult& result) { return Insert(result).has_value(); });
+  });
+}
+
+bool Record::SetLabel(std::int64_t id, std::string_view label) {
+  if (!IsBoundedText(label, kMaxLabelLength)) return false;
+  return InTransaction([&] {
+    sqlite::Statement& old = Prepared("SELECT label FROM results WHERE id = ?1");
+    old.Bind(1, id);
+    if (old.Step() != SQLITE_ROW) return false;
+    const std::string old_label = old.Text(0);
+    old.Reset();
+    if (old_label == label) return true;
+    sqlite::Statement& update = Prepared("UPDATE results SET label = ?2 WHERE id = ?1");
+    update.Bind(1, id);
+    update.Bind(2, label);
+    sqlite::Statement& audit = Prepared(
+        "INSERT INTO audit (result_id, time, action, old_label, new_label) "
+        "VALUES (?1, ?2, 'label', ?3, ?4)");
+    audit.Bind(1, id);
+    audit.Bind(2, CurrentTimestamp());
+    audit.Bind(3, old_label);
+    audit.Bind(4, label);
+    return update.Step() == SQLITE_DONE && audit.Step() == SQLITE_DONE;
+  });
+}
+
+bool Record::Change(std::span<const std::int64_t> ids, bool deleted) {
+  const std::string now = CurrentTimestamp();
+  return InTransaction([&] {
+    sqlite::Statement& update =
+        deleted
+            ? Prepared("UPDATE results SET deleted_at = ?2 WHERE id = ?1 AND deleted_at IS NULL")
+            : Prepared(
+                  "UPDATE results SET deleted_at = NULL WHERE id = ?1 AND ?2 IS NOT NULL AND "
+                  "deleted_at IS NOT NULL");
+    sqlite::Statement& audit =
+        Prepared("INSERT INTO audit (result_id, time, action) VALUES (?1, ?2, ?3)");
+    for (std::int64_t id : ids) {
+      update.Reset();
+      update.Bind(1, id);
+      update.Bind(2, now);
+      if (update.Step() != SQLITE_DONE) return false;
+      if (sqlite3_changes(db_.get()) == 0) continue;
+      audit.Reset();
+      audit.Bind(1, id);
+      audit.Bind(2, now);
+      audit.Bind(3, deleted ? std::string_view("delete") : std::string_view("restore"));
+      if (audit.Step() != SQLITE_DONE) return false;
+    }
+    return true;
+  });
+}
+
+bool Record::MarkDeleted(std::span<const std::int64_t> ids) { return Change(ids, true); }
+
+bool Record::Restore(std::span<const std::int64_t> ids) { return Change(ids, false); }
+
+bool Record::MarkDeletedUpTo(std::int64_t last_id) {
+  const std::string now = CurrentTimestamp();
+  return InTransaction([&] {
+    sqlite::Statement& audit = Prepared(
+        "INSERT INTO audit (result_id, time, action) SELECT id, ?2, 'delete' FROM results "
+        "WHERE id <= ?1 AND deleted_at IS NULL");
+    audit.Bind(1, last_id);
+    audit.Bind(2, now);
+    sqlite::Statement& update =
+        Prepared("UPDATE results SET deleted_at = ?2 WHERE id <= ?1 AND deleted_at IS NULL");
+    update.Bind(1, last_id);
+    update.Bind(2, now);
+    return audit.Step() == SQLITE_DONE && update.Step() == SQLITE_DONE;
+  });
+}
+
+std::int64_t Record::Count(Visibility visibility) {
+  sqlite::Statement& count = visibility == Visibility::kLive
+                                 ? Prepared("SELECT count(*) FROM results WHERE deleted_at IS NULL")
+                                 : Prepared("SELECT count(*) FROM results");
+  const std::int64_t rows = count.Step() == SQLITE_ROW ? count.Integer(0) : 0;
+  // A statement left on a row would hold its read snapshot open.
+  count.Reset();
+  return rows;
+}
+
+std::int64_t Record::CountUpTo(std::int64_t last_id, Visibility visibility) {
+  sqlite::Statement& count =
+      visibility == Visibility::kLive
+          ? Prepared("SELECT count(*) FROM results WHERE id <= ?1 AND deleted_at IS NULL")
+          : Prepared("SELECT count(*) FROM results WHERE id <= ?1");
+  count.Bind(1, last_id);
+  const std::int64_t rows = count.Step() == SQLITE_ROW ? count.Integer(0) : 0;
+  count.Reset();
+  return rows;
+}
+
+std::vector<RecordedResult> Record::Rows(std::string_view sql, std::int64_t key, std::size_t limit,
+                                         std::int64_t offset) {
+  std::vector<RecordedResult> rows;
+  sqlite::Statement& query = Prepared(sql);
+  if (!query.valid()) return rows;
+  query.Bind(1, key);
+  query.Bind(2, static_cast<std::int64_t>(limit));
+  query.Bind(3, offset);
+  while (query.Step() == SQLITE_ROW) {
+    RecordedResult row;
+    row.id = query.Integer(0);
+    row.result = {query.Text(1), query.Text(2), query.Text(3),
+                  query.Text(4), query.Text(5), query.Integer(6)};
+    row.label = query.Text(7);
+    row.deleted_at = query.OptionalText(8);
+    rows.push_back(std::move(row));
+  }
+  query.Reset();
+  return rows;
+}
+
+std::vector<RecordedResult> Record::RowsAfter(std::int64_t after_id, std::size_t limit,
+                                              Visibility visibility) {
+  return Rows(PageQuery("id > ?1", "ASC", visibility), after_id, limit, 0);
+}
+
+std::vector<RecordedResult> Record::RowsBefore(std::int64_t before_id, std::size_t limit,
+                                               Visibility visibility) {
+  std::vector<RecordedResult> rows =
+      Rows(PageQuery("id < ?1", "DESC", visibility), before_id, limit, 0);
+  std::ranges::reverse(rows);
+  return rows;
+}
+
+std::vector<RecordedResult> Record::RowsFromStart(std::int64_t offset, std::size_t limit,
+                                                  Visibility visibility) {
+  return Rows(PageQuery("id > ?1", "ASC", visibility), 0, limit, offset);
+}
+
+std::vector<RecordedResult> Record::RowsFromEnd(std::int64_t offset, std::size_t limit,
+                                                Visibility visibility) {
+  std::vector<RecordedResult> rows =
+      Rows(PageQuery("id > ?1", "DESC", visibility), 0, limit, offset);
+  std::ranges::reverse(rows);
+  return rows;
+}
+
+std::optional<RecordedResult> Record::Row(std::int64_t id) {
+  std::vector<RecordedResult> rows = RowsAfter(id - 1, 1, Visibility::kWithDeleted);
+  if (rows.empty() || rows.front().id != id) return std::nullopt;
+  return std::move(rows.front());
+}
+
+std::vector<AuditEntry> Record::AuditOf(std::int64_t id) {
+  std::vector<AuditEntry> entries;
+  sqlite::Statement& query = Prepared(
+      "SELECT result_id, time, action, old_label, new_label FROM audit WHERE result_id = ?1 "
+      "ORDER BY id");
+  query.Bind(1, id);
+  while (query.Step() == SQLITE_ROW) {
+    entries.push_back({query.Integer(0), query.Text(1), query.Text(2), query.OptionalText(3),
+                       query.OptionalText(4)});
+  }
+  query.Reset();
+  return entries;
+}
+
+std::int64_t Record::DataVersion() {
+  return sqlite::QueryInteger(db_.get(), "PRAGMA data_version").value_or(0);
+}
+
+std::string Record::LastError() const { return sqlite3_errmsg(db_.get()); }
+
+}  // namespace history

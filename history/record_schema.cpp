@@ -1,0 +1,77 @@
+#include "history/record_schema.h"
+
+#include <array>
+#include <string>
+
+#include "history/sqlite_handle.h"
+
+namespace history::schema {
+
+namespace {
+
+// Version 1: the results as pressed, their labels and soft deletion, the
+// audit trail of label changes, deletions and restores, and the one-time
+// import of the former CSV history. Texts are bounded as the window bounds
+// them; a content is an exact count of hundredths of a percent.
+constexpr std::string_view kVersion1 = R"sql(
+CREATE TABLE results (
+  id INTEGER PRIMARY KEY,
+  time TEXT NOT NULL CHECK (length(time) <= 32767),
+  element TEXT NOT NULL CHECK (length(element) <= 32767),
+  sample_mass TEXT NOT NULL CHECK (length(sample_mass) <= 32767),
+  volume_edta TEXT NOT NULL CHECK (length(volume_edta) <= 32767),
+  volume_x TEXT NOT NULL CHECK (length(volume_x) <= 32767),
+  content_hundredths INTEGER NOT NULL,
+  label TEXT NOT NULL DEFAULT '' CHECK (length(label) <= 200),
+  deleted_at TEXT
+) STRICT;
+CREATE INDEX results_live ON results (id) WHERE deleted_at IS NULL;
+CREATE TABLE audit (
+  id INTEGER PRIMARY KEY,
+  result_id INTEGER NOT NULL REFERENCES results (id),
+  time TEXT NOT NULL,
+  action TEXT NOT NULL CHECK (action IN ('label', 'delete', 'restore')),
+  old_label TEXT,
+  new_label TEXT
+) STRICT;
+CREATE INDEX audit_result ON audit (result_id);
+CREATE TABLE imports (
+  source TEXT NOT NULL,
+  time TEXT NOT NULL,
+  rows INTEGER NOT NULL,
+  skipped INTEGER NOT NULL
+) STRICT;
+)sql";
+
+constexpr std::array kMigrations = {Migration{kVersion1}};
+
+}  // namespace
+
+std::span<const Migration> Migrations() { return kMigrations; }
+
+std::int64_t CurrentVersion() { return static_cast<std::int64_t>(kMigrations.size()); }
+
+MigrationResult Migrate(sqlite3* db, std::int64_t from) {
+  for (std::int64_t version = from; version < CurrentVersion(); ++version) {
+    if (sqlite::Execute(db, "BEGIN IMMEDIATE") != SQLITE_OK) return MigrationResult::kFailed;
+    // Another instance may have migrated while this one waited for the lock.
+    const auto now = sqlite::QueryInteger(db, "PRAGMA user_version");
+    if (!now || *now > version) {
+      sqlite::Execute(db, "ROLLBACK");
+      if (!now) return MigrationResult::kFailed;
+      version = *now - 1;
+      continue;
+    }
+    const std::string set_version = "PRAGMA user_version = " + std::to_string(version + 1);
+    const std::string set_id = "PRAGMA application_id = " + std::to_string(kApplicationId);
+    if (sqlite::Execute(db, kMigrations[static_cast<std::size_t>(version)].sql) != SQLITE_OK ||
+        sqlite::Execute(db, set_id) != SQLITE_OK || sqlite::Execute(db, set_version) != SQLITE_OK ||
+        sqlite::Execute(db, "COMMIT") != SQLITE_OK) {
+      sqlite::Execute(db, "ROLLBACK");
+      return MigrationResult::kFailed;
+    }
+  }
+  return MigrationResult::kDone;
+}
+
+}  // namespace history::schema

@@ -1,0 +1,63 @@
+#include "history/sqlite_handle.h"
+
+namespace history::sqlite {
+
+Statement::Statement(sqlite3* db, std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) ==
+      SQLITE_OK) {
+    stmt_.reset(stmt);
+  }
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_.get());
+  sqlite3_clear_bindings(stmt_.get());
+}
+
+void Statement::Bind(int index, std::int64_t value) {
+  sqlite3_bind_int64(stmt_.get(), index, value);
+}
+
+void Statement::Bind(int index, std::string_view text) {
+  // SQLITE_TRANSIENT: SQLite copies the text, so the caller's may go.
+  sqlite3_bind_text64(stmt_.get(), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void Statement::BindNull(int index) { sqlite3_bind_null(stmt_.get(), index); }
+
+int Statement::Step() { return sqlite3_step(stmt_.get()); }
+
+std::int64_t Statement::Integer(int column) const {
+  return sqlite3_column_int64(stmt_.get(), column);
+}
+
+std::string Statement::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
+  const int size = sqlite3_column_bytes(stmt_.get(), column);
+  return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+std::optional<std::string> Statement::OptionalText(int column) const {
+  if (sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL) return std::nullopt;
+  return Text(column);
+}
+
+int Execute(sqlite3* db, std::string_view sql) {
+  const std::string text(sql);
+  return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);
+}
+
+std::optional<std::int64_t> QueryInteger(sqlite3* db, std::string_view sql, int* code) {
+  Statement statement(db, sql);
+  if (!statement.valid()) {
+    if (code) *code = sqlite3_errcode(db);
+    return std::nullopt;
+  }
+  const int step = statement.Step();
+  if (code) *code = step == SQLITE_ROW ? SQLITE_OK : step;
+  if (step != SQLITE_ROW) return std::nullopt;
+  return statement.Integer(0);
+}
+
+}  // namespace history::sqlite
