@@ -160,7 +160,8 @@ EMSCRIPTEN_KEEPALIVE void titration_rows_clear() { rows.clear(); }
 EMSCRIPTEN_KEEPALIVE void titration_rows_add(const char* time, const char* element,
                                              const char* mass, const char* edta, const char* vx,
                                              int hundredths) {
-  rows.push_back({time, element, mass, edta, vx, history::HundredthsOf(hundredths)});
+  // The page keeps no sample labels.
+  rows.push_back({time, element, mass, edta, vx, history::HundredthsOf(hundredths), ""});
 }
 EMSCRIPTEN_KEEPALIVE const char* titration_rows_statistics(char mark) {
   std::vector<std::size_t> all(rows.size());

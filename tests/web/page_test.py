@@ -351,9 +351,10 @@ class PageTest(BrowserCase):
         csv = self.downloads / "history.csv"
         WebDriverWait(self.driver, 10).until(lambda d: csv.exists() and csv.stat().st_size)
         lines = csv.read_bytes().decode("utf-8").split("\r\n")
-        self.assertEqual(lines[0], "Date,Element,Mass (g),V EDTA,Vx,Content (%)")
+        # The desktop's columns; the page keeps no sample labels.
+        self.assertEqual(lines[0], "Date,Element,Mass (g),V EDTA,Vx,Content (%),Sample")
         self.assertEqual([line.split(",", 1)[1] for line in lines[1:4]],
-                         ["Eu,0.5,10,10,15.2", "Eu,1,10,10,7.6", "Sr,0.25,12.5,20,10.95"])
+                         ["Eu,0.5,10,10,15.2,", "Eu,1,10,10,7.6,", "Sr,0.25,12.5,20,10.95,"])
         self.assertEqual(lines[4:], [""])
         csv.unlink()
         self.driver.execute_cdp_cmd("Browser.grantPermissions", {
@@ -362,9 +363,11 @@ class PageTest(BrowserCase):
         page.control("Copy").click()
         copied = self.driver.execute_async_script(
             "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0]('' + e));")
-        self.assertEqual(copied.split("\n")[0], "Date\tElement\tMass (g)\tV EDTA\tVx\tContent (%)")
+        self.assertEqual(copied.split("\n")[0],
+                         "Date\tElement\tMass (g)\tV EDTA\tVx\tContent (%)\tSample")
         self.assertEqual([line.split("\t", 1)[1] for line in copied.split("\n")[1:4]],
-                         ["Eu\t0.5\t10\t10\t15.2", "Eu\t1\t10\t10\t7.6", "Sr\t0.25\t12.5\t20\t10.95"])
+                         ["Eu\t0.5\t10\t10\t15.2\t", "Eu\t1\t10\t10\t7.6\t",
+                          "Sr\t0.25\t12.5\t20\t10.95\t"])
         # Delete asks first; No keeps the rows.
         page.control("Select all").click()  # none checked
         boxes = self.driver.find_elements(By.CSS_SELECTOR, "#results tbody input[type=checkbox]")
