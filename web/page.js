@@ -145,6 +145,20 @@
     if (report) showError(report, event.relatedTarget);
   });
 
+  // A field holds at most as many UTF-16 code units as the window's: an edit
+  // that would take it past them is refused whole, with a message, never cut.
+  const MAX_CHARACTERS = 32767;
+  for (const field of controls.filter((control) => control.tagName === "INPUT")) {
+    field.addEventListener("beforeinput", (event) => {
+      const incoming = event.data ?? (event.dataTransfer ? event.dataTransfer.getData("text/plain") : "");
+      const kept = field.value.length - (field.selectionEnd - field.selectionStart);
+      if (kept + incoming.length <= MAX_CHARACTERS) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      showError(`The text is too long: a field holds at most ${MAX_CHARACTERS} characters.`);
+    });
+  }
+
   // ---------------------------------------------------------- results
 
   let rows = [];

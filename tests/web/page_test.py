@@ -307,6 +307,18 @@ class PageTest(BrowserCase):
         self.assertEqual(self.page.focused_name(), "Vэдта")
         self.assertEqual(self.page.value("Навеска"), "abc")
 
+    def test_a_field_refuses_text_past_its_bound_whole(self):
+        field = self.page.control("Vx")
+        self.driver.execute_script("arguments[0].value = '1'.repeat(32766)", field)
+        field.send_keys(Keys.END, "2")
+        self.assertEqual(len(field.get_attribute("value")), 32767)
+        field.send_keys("3")
+        WebDriverWait(self.driver, 5).until(lambda d: self.page.dialog_text())
+        self.assertEqual(self.page.dialog_text(),
+                         "The text is too long: a field holds at most 32767 characters.")
+        self.page.close_dialog()
+        self.assertEqual(field.get_attribute("value"), "1" * 32766 + "2")
+
     def test_where_the_window_closes_the_page_keeps_every_input(self):
         for keys, mass in (("E", "0"), ("E", "-1"), ("X", "1")):
             with self.subTest(element=keys, mass=mass):
