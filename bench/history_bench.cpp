@@ -2,6 +2,9 @@
 // committed press, a label edit and the deletion of one row among a
 // million, opening that record, and the statistics of 100,000 rows.
 #include <benchmark/benchmark.h>
+
+#include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,21 +69,55 @@ void BM_DeleteOneRowAmongMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteOneRowAmongMillion)->Unit(benchmark::kMillisecond);
 
-// Statistics over all 100,000 rows selected at once, the worst a selection asks.
-void BM_StatisticsOfHundredThousandRows(benchmark::State& state) {
+std::vector<history::HistoryRow> HundredThousandRows() {
   std::vector<history::HistoryRow> rows;
-  std::vector<std::size_t> selected;
   for (int i = 0; i < 100000; ++i) {
     const history::NewResult result = Result(i);
     rows.push_back({result.time, result.element, result.sample_mass, result.volume_edta,
                     result.volume_x, history::HundredthsOf(result.content_hundredths), ""});
-    selected.push_back(static_cast<std::size_t>(i));
   }
+  return rows;
+}
+
+// Statistics over all 100,000 rows selected at once, the worst a selection
+// asks; Student's t for the last count is kept, so this is a selection
+// changed within the same count.
+void BM_StatisticsOfHundredThousandRows(benchmark::State& state) {
+  const std::vector<history::HistoryRow> rows = HundredThousandRows();
+  std::vector<std::size_t> selected(rows.size());
+  std::iota(selected.begin(), selected.end(), std::size_t{0});
   for (auto _ : state) {
     const std::vector<history::Replicate> replicates = history::ReplicatesOf(rows, selected);
     benchmark::DoNotOptimize(history::SummariseReplicates(replicates));
   }
 }
 BENCHMARK(BM_StatisticsOfHundredThousandRows)->Unit(benchmark::kMillisecond);
+
+// The same with Student's t computed afresh each time: 100,000 and 99,999
+// rows in turn.
+void BM_StatisticsOfHundredThousandRowsFreshT(benchmark::State& state) {
+  const std::vector<history::HistoryRow> rows = HundredThousandRows();
+  std::vector<std::size_t> selected(rows.size());
+  std::iota(selected.begin(), selected.end(), std::size_t{0});
+  std::size_t round = 0;
+  for (auto _ : state) {
+    const std::span<const std::size_t> some(selected.data(), selected.size() - round++ % 2);
+    const std::vector<history::Replicate> replicates = history::ReplicatesOf(rows, some);
+    benchmark::DoNotOptimize(history::SummariseReplicates(replicates));
+  }
+}
+BENCHMARK(BM_StatisticsOfHundredThousandRowsFreshT)->Unit(benchmark::kMillisecond);
+
+// Forty rows, the most Grubbs' test judges: its two critical values each time.
+void BM_StatisticsOfFortyRowsWithGrubbs(benchmark::State& state) {
+  std::vector<history::Replicate> replicates;
+  for (int i = 0; i < 40; ++i) {
+    replicates.push_back({"Eu", history::HundredthsOf(1500 + i % 7 + (i == 39 ? 30 : 0))});
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(history::SummariseReplicates(replicates));
+  }
+}
+BENCHMARK(BM_StatisticsOfFortyRowsWithGrubbs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,8 +16,8 @@ std::string FormatFixed(const FixedDecimal& value, char mark) {
   return value.negative ? "-" + digits : digits;
 }
 
-BigUnsigned RoundQuotient(const BigUnsigned& numerator, const BigUnsigned& denominator) {
-  const BigUnsigned::Division division = BigUnsigned::Divide(numerator, denominator);
+Unsigned128 RoundQuotient(const Unsigned128& numerator, const Unsigned128& denominator) {
+  const Unsigned128::Division division = Unsigned128::Divide(numerator, denominator);
   const auto twice_remainder = division.remainder << 1;
   if (twice_remainder > denominator ||
       (twice_remainder == denominator && division.quotient.IsOdd())) {
@@ -29,14 +29,15 @@ BigUnsigned RoundQuotient(const BigUnsigned& numerator, const BigUnsigned& denom
 // With r = floor(sqrt(N / D)) (the floor of the root of the floor is the
 // floor of the root), the root passes r + 1/2 exactly when
 // N / D > (r + 1/2)^2, that is 4 N > D (2 r + 1)^2.
-BigUnsigned RoundSquareRootOfQuotient(const BigUnsigned& numerator,
-                                      const BigUnsigned& denominator) {
-  const BigUnsigned root =
-      BigUnsigned::SquareRoot(BigUnsigned::Divide(numerator, denominator).quotient);
-  const BigUnsigned odd = (root << 1) + 1u;
-  const BigUnsigned left = numerator << 2;
-  const BigUnsigned right = denominator * odd * odd;
-  if (left > right || (left == right && root.IsOdd())) {
+Unsigned128 RoundSquareRootOfQuotient(const Unsigned128& numerator,
+                                      const Unsigned128& denominator) {
+  const Unsigned128 root =
+      Unsigned128::SquareRoot(Unsigned128::Divide(numerator, denominator).quotient);
+  const Unsigned128 odd = (root << 1) + 1u;
+  const Unsigned128 left = numerator << 2;
+  const Product256 right = MultiplyWide(denominator, odd * odd);
+  const Product256 wide_left{{}, left};
+  if (wide_left > right || (wide_left == right && root.IsOdd())) {
     return root + 1u;
   }
   return root;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "history/big_unsigned.h"
+#include "history/unsigned_128.h"
 
 namespace history {
 
 // An exactly rounded result: units of 10^-decimals, and a sign.
 struct FixedDecimal {
   bool negative = false;  // never set for zero
-  BigUnsigned units;
+  Unsigned128 units;
   int decimals = 0;
   friend bool operator==(const FixedDecimal&, const FixedDecimal&) = default;
 };
@@ -19,10 +19,11 @@ struct FixedDecimal {
 std::string FormatFixed(const FixedDecimal& value, char mark);
 
 // numerator / denominator rounded to the nearest integer, ties to even.
-BigUnsigned RoundQuotient(const BigUnsigned& numerator, const BigUnsigned& denominator);
+Unsigned128 RoundQuotient(const Unsigned128& numerator, const Unsigned128& denominator);
 
 // sqrt(numerator / denominator) rounded to the nearest integer, ties to even
 // (a tie needs the root to be exactly half-way, which a rational can be).
-BigUnsigned RoundSquareRootOfQuotient(const BigUnsigned& numerator, const BigUnsigned& denominator);
+// 4 numerator must fit in 128 bits.
+Unsigned128 RoundSquareRootOfQuotient(const Unsigned128& numerator, const Unsigned128& denominator);
 
 }  // namespace history

@@ -1,33 +1,86 @@
 #include "history/replicate_statistics.h"
 
 #include "history/student_t.h"
+#include "history/unsigned_128.h"
 
 namespace history {
 
 namespace {
 
-// The exact sums over the contents x, in hundredths: S = sum x (as a sign
-// and a magnitude) and Q = sum x^2.
+// The exact sums over the contents x, in hundredths: S = sum x < 10^11 and
+// Q = sum x^2 < 10^15 within the bounds, so 64 bits hold them.
 struct Sums {
-  BigUnsigned positive;
-  BigUnsigned negative;
-  BigUnsigned squares;
+  std::uint64_t sum = 0;
+  std::uint64_t squares = 0;
 };
 
 Sums SumsOf(std::span<const Replicate> replicates) {
   Sums sums;
   for (const Replicate& replicate : replicates) {
-    const BigUnsigned magnitude(replicate.content.magnitude);
-    BigUnsigned& side = replicate.content.negative ? sums.negative : sums.positive;
-    side = side + magnitude;
-    sums.squares = sums.squares + magnitude * magnitude;
+    const std::uint64_t x = replicate.content.magnitude;
+    sums.sum += x;
+    sums.squares += x * x;
   }
   return sums;
 }
 
-FixedDecimal Signed(bool negative, BigUnsigned units, int decimals) {
-  const bool keep_sign = negative && !units.IsZero();
-  return {keep_sign, std::move(units), decimals};
+bool WithinBounds(std::span<const Replicate> replicates) {
+  if (replicates.size() > kMaxReplicates) {
+    return false;
+  }
+  for (const Replicate& replicate : replicates) {
+    if (replicate.content.negative || replicate.content.magnitude >= kContentLimitHundredths) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// round(t sqrt(U / V)) with U = 100 D and V = n^2 (n - 1), the interval in
+// 0.001 %. With two degrees of freedom t^2 = 2 0.95^2 / (1 - 0.95^2) =
+// 722/39 exactly; otherwise t^2 is irrational, so no tie, and the one held to
+// 2^-96 decides against (r + 1/2)^2 with the products in 256 bits.
+Unsigned128 ConfidenceUnits(std::size_t count, const Unsigned128& spread) {
+  const Unsigned128 n(count);
+  const Unsigned128 u = spread * 100u;
+  const Unsigned128 v = n * n * Unsigned128(count - 1);
+  if (count == 3) {
+    return RoundSquareRootOfQuotient(u * 722u, v * 39u);
+  }
+  const Unsigned128 t = StudentT95(count);
+  const Unsigned128 t_squared = ShiftDown(MultiplyWide(t, t), kFixedFractionBits);
+  const Product256 scaled = MultiplyWide(t_squared, u);  // t^2 U 2^96
+  const Unsigned128 one = Unsigned128(1) << kFixedFractionBits;
+  Unsigned128 root = Unsigned128::SquareRoot(
+      Unsigned128::Divide(ShiftDown(scaled, kFixedFractionBits), v).quotient);
+  auto square_times_v = [&](const Unsigned128& r) { return MultiplyWide(r * r * v, one); };
+  while (square_times_v(root + 1u) <= scaled) {
+    root = root + 1u;
+  }
+  const Unsigned128 odd = (root << 1) + 1u;
+  const Product256 four_scaled = MultiplyWide(t_squared, u << 2);
+  const Product256 half_way = MultiplyWide(odd * odd * v, one);
+  if (four_scaled > half_way || (four_scaled == half_way && root.IsOdd())) {
+    return root + 1u;
+  }
+  return root;
+}
+
+// The row farthest from the mean, |n x - S| largest, the first of equals.
+GrubbsFinding JudgeFarthestRow(std::span<const Replicate> replicates, std::uint64_t sum,
+                               std::uint64_t spread) {
+  const std::uint64_t n = replicates.size();
+  std::size_t farthest = 0;
+  std::uint64_t distance = 0;
+  for (std::size_t i = 0; i < replicates.size(); ++i) {
+    const std::uint64_t scaled = n * replicates[i].content.magnitude;
+    const std::uint64_t d = scaled > sum ? scaled - sum : sum - scaled;
+    if (d > distance) {
+      distance = d;
+      farthest = i;
+    }
+  }
+  return {farthest, replicates[farthest].content.magnitude, JudgeFarthest(n, distance, spread)};
 }
 
 }  // namespace
@@ -36,8 +89,8 @@ FixedDecimal Signed(bool negative, BigUnsigned units, int decimals) {
 // Each figure is then a quotient or the root of one, in its display units:
 //   mean in 0.001 %:  10 S / n
 //   s in 0.001 %:     sqrt(100 D / (n (n - 1)))
-//   RSD in 0.01 %:    sqrt(10^8 D n^2 / (n (n - 1) S^2))
-//   CI in 0.001 %:    sqrt(T^2 D / (10^4 n (n - 1) n)), T = t in thousandths
+//   RSD in 0.01 %:    sqrt(10^8 D n / ((n - 1) S^2))
+//   CI in 0.001 %:    t sqrt(100 D / (n^2 (n - 1)))
 ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
   if (replicates.size() < 2) {
     return {};
@@ -47,27 +100,29 @@ ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
       return {SummaryKind::kMixedElements, std::nullopt};
     }
   }
+  if (!WithinBounds(replicates)) {
+    return {SummaryKind::kOutOfRange, std::nullopt};
+  }
   const std::size_t count = replicates.size();
   const Sums sums = SumsOf(replicates);
-  const bool sum_negative = sums.negative > sums.positive;
-  const BigUnsigned sum =
-      sum_negative ? sums.negative - sums.positive : sums.positive - sums.negative;
-  const BigUnsigned n(count);
-  const BigUnsigned pairs = n * BigUnsigned(count - 1);
-  const BigUnsigned spread = n * sums.squares - sum * sum;
+  // With x < 10^4 and n <= 10^7: D < 10^22, 10^8 D n < 10^37 < 2^128.
+  const Unsigned128 sum(sums.sum);
+  const Unsigned128 n(count);
+  const Unsigned128 pairs = n * Unsigned128(count - 1);
+  const Unsigned128 spread = n * Unsigned128(sums.squares) - sum * sum;
 
   ReplicateStatistics statistics;
   statistics.n = count;
-  statistics.mean = Signed(sum_negative, RoundQuotient(sum * 10u, n), 3);
+  statistics.mean = {false, RoundQuotient(sum * 10u, n), 3};
   statistics.standard_deviation = {false, RoundSquareRootOfQuotient(spread * 100u, pairs), 3};
   if (!sum.IsZero()) {
     statistics.rsd_percent = FixedDecimal{
-        false, RoundSquareRootOfQuotient(spread * 100000000u * n * n, pairs * sum * sum), 2};
+        false,
+        RoundSquareRootOfQuotient(spread * 100000000u * n, Unsigned128(count - 1) * sum * sum), 2};
   }
-  if (const std::optional<std::uint32_t> t = StudentT95Thousandths(count)) {
-    const BigUnsigned t_squared = BigUnsigned(*t) * BigUnsigned(*t);
-    statistics.confidence_95 =
-        FixedDecimal{false, RoundSquareRootOfQuotient(t_squared * spread, pairs * n * 10000u), 3};
+  statistics.confidence_95 = FixedDecimal{false, ConfidenceUnits(count, spread), 3};
+  if (count >= kGrubbsMinRows && count <= kGrubbsMaxRows && !spread.IsZero()) {
+    statistics.grubbs = JudgeFarthestRow(replicates, sums.sum, spread.Low());
   }
   return {SummaryKind::kStatistics, std::move(statistics)};
 }

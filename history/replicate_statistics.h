@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "history/content_text.h"
 #include "history/fixed_decimal.h"
+#include "history/grubbs.h"
 #include "history/history_row.h"
 
 namespace history {
@@ -28,15 +30,25 @@ struct ReplicateStatistics {
   // 100 s / |mean|, 2 decimals; none when the mean is 0.
   std::optional<FixedDecimal> rsd_percent;
   // Half-width of the 95 % confidence interval of the mean, t s / sqrt(n)
-  // with Student's t; 3 decimals; none beyond the table (n above 30).
-  std::optional<FixedDecimal> confidence_95;
+  // with Student's t for n - 1 degrees of freedom; 3 decimals.
+  FixedDecimal confidence_95;
+  // Grubbs' test on the row farthest from the mean, for 3 to 40 results
+  // that are not all equal.
+  std::optional<GrubbsFinding> grubbs;
 };
 
 enum class SummaryKind {
   kTooFew,         // fewer than two results: nothing to say
   kMixedElements,  // results for more than one element text are not mixed
+  kOutOfRange,     // a content or the count beyond the bounds below
   kStatistics,
 };
+
+// The statistics take contents of 0 to 99.99 % (the calculation shows 0.01
+// to 99.99; older files may hold others) and at most ten million rows.
+// Within these bounds every intermediate fits in 128 bits.
+inline constexpr std::uint64_t kContentLimitHundredths = 10'000;  // exclusive
+inline constexpr std::size_t kMaxReplicates = 10'000'000;
 
 struct ReplicateSummary {
   SummaryKind kind = SummaryKind::kTooFew;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,10 +145,11 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::newRow("three of Eu") << '.' << QList<int>{0, 1, 2}
                                  << "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   "
-                                    "95 % CI \u00B10.143 %";
-    QTest::newRow("three of Eu, comma") << ',' << QList<int>{2, 0, 1}
-                                        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
-                                           "   95 % CI \u00B10,143 %";
+                                    "95 % CI \u00B10.143 %   Grubbs: 15.30 % is an outlier (1 %)";
+    QTest::newRow("three of Eu, comma")
+        << ',' << QList<int>{2, 0, 1}
+        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
+           "   95 % CI \u00B10,143 %   Grubbs: 15,30 % is an outlier (1 %)";
     QTest::newRow("two of Sr") << '.' << QList<int>{3, 4}
                                << "n = 2   mean = 11.000 %   s = 0.071 %   RSD = 0.64 %   "
                                   "95 % CI \u00B10.635 %";
@@ -162,6 +164,24 @@ class HistoryWindowTest : public QObject {
     QTest::newRow("one row, comma") << ',' << QList<int>{4} << kHint;
     QTest::newRow("none") << '.' << QList<int>{} << kHint;
   }
+  // The row Grubbs' test finds is bold with a note, and only while selected.
+  void GrubbsRowMarkedInTheTable() {
+    Window window(kReplicates);
+    QAbstractItemModel* model = window.Table()->model();
+    window.Select({0, 1, 2});
+    const QModelIndex found = model->index(1, 5);
+    QCOMPARE(found.data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Grubbs' test: an outlier (1 %)"));
+    QCOMPARE(found.data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Grubbs' test: an outlier (1 %)"));
+    QVERIFY(found.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(0, 5).data(Qt::FontRole).isValid());
+    QVERIFY(!model->index(1, 1).data(Qt::ToolTipRole).isValid());
+    window.Select({3, 4});
+    QVERIFY(!found.data(Qt::FontRole).isValid());
+    QVERIFY(!found.data(Qt::ToolTipRole).isValid());
+  }
+
   void StatisticsLineForTheSelection() {
     QFETCH(char, mark);
     QFETCH(QList<int>, selected);

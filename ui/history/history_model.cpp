@@ -1,6 +1,7 @@
 #include "ui/history/history_model.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 #include <algorithm>
 #include <limits>
@@ -43,6 +44,7 @@ void HistoryModel::Reload() {
   count_ = ClampedCount(record_.Count(visibility_));
   const std::vector<history::RecordedResult> last = record_.RowsFromEnd(0, 1, visibility_);
   last_id_ = last.empty() ? 0 : last.front().id;
+  marked_.reset();
   endResetModel();
 }
 
@@ -143,6 +145,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   }
   const history::RecordedResult* recorded = At(index.row());
   if (recorded == nullptr) return {};
+  if (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+    return MarkData(index, role);
+  }
   if (role == Qt::ForegroundRole) {
     return recorded->deleted_at
                ? QVariant(QApplication::palette().color(QPalette::Disabled, QPalette::Text))
@@ -176,7 +181,7 @@ bool HistoryModel::setData(const QModelIndex& index, const QVariant& value, int 
   const std::string label = value.toString().toStdString();
   if (label == recorded->label) return true;
   if (!record_.SetLabel(recorded->id, label)) {
-      emit LabelRefused(QString::fromStdString(record_.LastError()));
+    emit LabelRefused(QString::fromStdString(record_.LastError()));
     return false;
   }
   recorded->label = label;
@@ -188,6 +193,26 @@ Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
   if (index.column() == kSample && !IsDeleted(index.row())) flags |= Qt::ItemIsEditable;
   return flags;
+}
+
+QVariant HistoryModel::MarkData(const QModelIndex& index, int role) const {
+  if (index.column() != kContent || marked_ != index.row()) return {};
+  if (role != Qt::FontRole) return mark_note_;
+  QFont bold;
+  bold.setBold(true);
+  return bold;
+}
+
+void HistoryModel::MarkRow(std::optional<int> row, const QString& note) {
+  const std::optional<int> before = marked_;
+  marked_ = row;
+  mark_note_ = note;
+  for (const std::optional<int>& changed : {before, row}) {
+    if (changed && *changed < count_) {
+      const QModelIndex cell = index(*changed, kContent);
+      emit dataChanged(cell, cell, {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+  }
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,9 @@ class HistoryModel : public QAbstractTableModel {
   // The id of the last row shown, 0 when there is none.
   std::int64_t LastId() const { return last_id_; }
   std::vector<history::HistoryRow> RowsAt(std::span<const int> rows) const;
+  // The row Grubbs' test finds in the selection: its content cell is bold
+  // and carries `note` as tooltip and accessible description. None clears.
+  void MarkRow(std::optional<int> row, const QString& note);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,6 +68,9 @@ class HistoryModel : public QAbstractTableModel {
   std::int64_t last_id_ = 0;
   // Pages read so far; cleared when the record changes under them.
   mutable std::map<int, std::vector<history::RecordedResult>> pages_;
+  QVariant MarkData(const QModelIndex& index, int role) const;
+  std::optional<int> marked_;
+  QString mark_note_;
 };
 
 }  // namespace ui

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "core/decimal_mark.h"
 #include "history/export_text.h"
@@ -203,8 +204,12 @@ void HistoryWindow::SelectionChanged() {
   std::vector<std::size_t> all(rows.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   const std::vector<history::Replicate> replicates = history::ReplicatesOf(rows, all);
-  const std::string line =
-      history::StatisticsLine(history::SummariseReplicates(replicates), core::DecimalMark());
+  const history::ReplicateSummary summary = history::SummariseReplicates(replicates);
+  const std::string line = history::StatisticsLine(summary, core::DecimalMark());
+  const std::string note = history::GrubbsRowNote(summary);
+  model_->MarkRow(
+      note.empty() ? std::nullopt : std::optional(live[summary.statistics->grubbs->index]),
+      QString::fromStdString(note));
   const QString text = line.empty() ? kStatisticsHint : QString::fromStdString(line);
   statistics_->setText(text);
   // A screen reader reads the label by its name, and the figures with it.
