@@ -80,7 +80,8 @@ GrubbsFinding JudgeFarthestRow(std::span<const Replicate> replicates, std::uint6
       farthest = i;
     }
   }
-  return {farthest, replicates[farthest].content.magnitude, JudgeFarthest(n, distance, spread)};
+  return {farthest, replicates[farthest].content.magnitude,
+          JudgeFarthest(replicates.size(), distance, spread)};
 }
 
 }  // namespace
