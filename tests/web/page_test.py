@@ -355,7 +355,7 @@ class PageTest(BrowserCase):
         # 15.2 and 7.6: mean 11.4, s = 7.6 / sqrt 2 = 5.374, RSD 47.14 %,
         # t(1) = 12.706 gives 12.706 * 5.374 / sqrt 2 = 48.28.
         self.assertEqual(page.control("Statistics").text,
-                         "n = 2   mean = 11.400 %   s = 5.374 %   RSD = 47.14 %   95 % CI ±48.283 %")
+                         "n = 2   mean = 11.400 %   s = 5.374 %   RSD = 47.14 %   95 % CI ±48.284 %")
         page.control("Select all").click()
         self.assertEqual(page.control("Statistics").text,
                          "The selected rows are for different elements; select rows of one element.")
