@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/batch_line.h"
 #include "cli/calculation.h"
@@ -27,10 +27,10 @@ bool RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
   // byte-order mark before the first line, a CR before a line's '\n'), and
   // for the NUL that istream::getline stores after the text.
   constexpr std::size_t kBufferSize = kMaxBatchLineLength + kByteOrderMark.size() + 1 + 1;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  std::vector<char> buffer(kBufferSize);
   bool all_content = true;
   for (std::uint64_t number = 1;; ++number) {
-    in.getline(buffer.get(), static_cast<std::streamsize>(kBufferSize));
+    in.getline(buffer.data(), static_cast<std::streamsize>(kBufferSize));
     const std::streamsize read = in.gcount();
     if (in.bad() || (read == 0 && in.eof())) break;
     const bool cut = in.fail();  // the buffer filled up before the line ended
@@ -41,7 +41,7 @@ bool RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
     // Unless the input ended or the line was cut, the '\n' was read too and
     // gcount counts it.
     const std::size_t length = static_cast<std::size_t>(read) - (in.eof() || cut ? 0 : 1);
-    std::string_view text(buffer.get(), length);
+    std::string_view text(buffer.data(), length);
     if (number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     const std::size_t counted = text.size() - (text.ends_with('\r') ? 1 : 0);
     if (cut || counted > kMaxBatchLineLength) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/bit_cast.h"
 #include "core/wide_integer.h"
 
 namespace core {
@@ -294,7 +295,7 @@ Ordering Compare(Extended a, Extended b, FpEnv& env) {
 }
 
 Extended FromDouble(double d, FpEnv& env) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto bits = BitCast<std::uint64_t>(d);
   const bool sign = (bits >> 63) != 0;
   const auto exp = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFF;
@@ -326,15 +327,15 @@ double ToDouble(Extended x, FpEnv& env) {
   const std::uint64_t sign_bit = sign ? std::uint64_t{1} << 63 : 0;
   if (IsUnsupported(x)) {
     env.flags |= kFpInvalid;
-    return std::bit_cast<double>(std::uint64_t{0xFFF8000000000000});
+    return BitCast<double>(std::uint64_t{0xFFF8000000000000});
   }
   if (x.IsNaN()) {
     if (IsSignalling(x)) env.flags |= kFpInvalid;
     const std::uint64_t fraction = ((x.significand | kQuietBit) << 1) >> 12;
-    return std::bit_cast<double>(sign_bit | (std::uint64_t{0x7FF} << 52) | fraction);
+    return BitCast<double>(sign_bit | (std::uint64_t{0x7FF} << 52) | fraction);
   }
-  if (x.IsInf()) return std::bit_cast<double>(sign_bit | (std::uint64_t{0x7FF} << 52));
-  if (x.IsZero()) return std::bit_cast<double>(sign_bit);
+  if (x.IsInf()) return BitCast<double>(sign_bit | (std::uint64_t{0x7FF} << 52));
+  if (x.IsZero()) return BitCast<double>(sign_bit);
 
   // Double exponent of the value, then keep 53 bits (fewer when subnormal).
   const Unpacked u = Normalize(x);
@@ -356,7 +357,7 @@ double ToDouble(Extended x, FpEnv& env) {
   if (!exact) env.flags |= kFpInexact;
   if (out_exp >= 0x7FF) {
     env.flags |= kFpOverflow | kFpInexact;
-    return std::bit_cast<double>(sign_bit | (std::uint64_t{0x7FF} << 52));
+    return BitCast<double>(sign_bit | (std::uint64_t{0x7FF} << 52));
   }
   if (!exact && tiny_before) {
     // Tiny after rounding at unbounded exponent: only a value that rounds to
@@ -368,7 +369,7 @@ double ToDouble(Extended x, FpEnv& env) {
     if (!rounds_to_min_normal) env.flags |= kFpUnderflow;
   }
   const std::uint64_t fraction = sig & 0xFFFFFFFFFFFFF;
-  return std::bit_cast<double>(sign_bit | (static_cast<std::uint64_t>(out_exp) << 52) | fraction);
+  return BitCast<double>(sign_bit | (static_cast<std::uint64_t>(out_exp) << 52) | fraction);
 }
 
 std::int64_t ToInt64(Extended x, FpEnv& env) {

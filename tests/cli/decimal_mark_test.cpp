@@ -44,6 +44,9 @@ TEST(DecimalMark, OverrideReadsAndWritesItsCharacterInstead) {
 }
 
 TEST(DecimalMark, CommaLocaleGivesACommaAndTheOverrideStillWins) {
+  if (!TITRATION_CALC_READS_LOCALE) {
+    GTEST_SKIP() << "the program under test has no locales of its own (the WebAssembly build)";
+  }
   const std::optional<std::string> locale = CommaLocale();
   if (!locale) {
     GTEST_SKIP() << "no locale with a decimal comma is installed (see locale -a); "

@@ -81,6 +81,9 @@ TEST_F(LocaleSeparatorTest, CLocaleGivesPoint) {
 }
 
 TEST_F(LocaleSeparatorTest, UnknownLocaleGivesNothingAndLoadFallsBackToPoint) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "emscripten's C library has no locales: it takes every name, with \".\"";
+#endif
   setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
   EXPECT_EQ(LocaleDecimalSeparator(), "");
   SetDecimalSeparatorSource([] { return std::string(","); });
@@ -91,6 +94,9 @@ TEST_F(LocaleSeparatorTest, UnknownLocaleGivesNothingAndLoadFallsBackToPoint) {
 }
 
 TEST_F(LocaleSeparatorTest, CommaLocaleGivesComma) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "emscripten's C library has no locales: it takes every name, with \".\"";
+#endif
   setenv("LC_ALL", "de_DE.UTF-8", 1);
   const locale_t probe = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
   if (probe == static_cast<locale_t>(nullptr)) {

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
 #include <string>
+
+#include "core/bit_cast.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST(ExtendedConversion, ToDoubleRoundsAndFlags) {
   for (const Case& c : cases) {
     FpEnv env;
     const double d = core::ToDouble(c.x, env);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(d), c.double_bits) << Bits(c.x);
+    EXPECT_EQ(core::BitCast<std::uint64_t>(d), c.double_bits) << Bits(c.x);
     EXPECT_EQ(int{env.flags}, int{c.flags}) << Bits(c.x);
   }
 }

@@ -52,6 +52,8 @@ TEST(ScaleByPowerOfTenTest, Table) {
   }
 }
 
+#ifdef FE_OVERFLOW  // WebAssembly has no floating-point exception flags
+
 // The same three steps in the x87 unit, with powers of ten read by strtold:
 // every scale the conversions can use, for a few mantissas, must agree in
 // bits and in the overflow flag.
@@ -100,6 +102,14 @@ TEST(ScaleByPowerOfTenTest, AgreesWithHostExtendedArithmetic) {
     }
   }
 }
+
+#else
+
+TEST(ScaleByPowerOfTenTest, AgreesWithHostExtendedArithmetic) {
+  GTEST_SKIP() << "the host has no floating-point exception flags to compare with";
+}
+
+#endif
 
 }  // namespace
 }  // namespace core

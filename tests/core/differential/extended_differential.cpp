@@ -19,7 +19,11 @@
 #include "core/extended.h"
 #include "core/wide_integer.h"
 #include "tests/core/conversion_test_support.h"
+// The x87 reference reads the host's exception flags, which hosts without
+// the x87, WebAssembly among them, need not define.
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 #include "tests/fuzz/x87_reference.h"
+#endif
 
 namespace {
 
