@@ -10,6 +10,7 @@ Run from the repository: python3 tests/history/statistics_cases.py
 from decimal import Decimal, getcontext, ROUND_HALF_EVEN
 from fractions import Fraction
 import random
+import subprocess
 
 import mpmath as mp
 
@@ -248,6 +249,8 @@ def main():
     lines.append("}  // namespace history::reference")
     with open(HEADER, "w") as out:
         out.write("\n".join(lines) + "\n")
+    # The header is C++ like any other, in the project's layout.
+    subprocess.run(["clang-format", "-i", HEADER], check=True)
 
 
 if __name__ == "__main__":
