@@ -9,6 +9,8 @@
 # the de_DE.UTF-8 locale (a decimal comma) that Wine takes the regional
 # settings from.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/install-missing.sh
 
 packages=(
   cmake g++ make pkg-config
@@ -34,17 +36,7 @@ if $cross; then
   )
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # Wine reads the user's regional settings from the Unix locale, which must be
 # installed for it to count.

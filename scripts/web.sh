@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/lib/install-missing.sh
 
 mode=${1:-test}
 case $mode in
@@ -22,16 +23,7 @@ esac
 
 packages=(cmake g++ make libgtest-dev emscripten nodejs python3 chromium chromium-driver
           python3-selenium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # Emscripten's tools look for their node modules here when node is not
 # Debian's own (NodeSource's, say).
