@@ -781,6 +781,23 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(window.Table()->model()->rowCount(), 5);
   }
 
+  // The filter also keeps the rows whose sample label holds its text, so
+  // that the replicates of one sample can be picked out by their label.
+  void FilterKeepsRowsOfALabel() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    QAbstractItemModel* model = window.Table()->model();
+    QVERIFY(model->setData(model->index(1, 6), "Lot 7 / A"));
+    QVERIFY(model->setData(model->index(3, 6), "lot 7 slag"));
+    auto* filter = window.window().findChild<QLineEdit*>("HistoryFilter");
+    QTest::keyClicks(filter, "LOT 7");
+    QCOMPARE(model->rowCount(), 2);
+    filter->clear();
+    QTest::keyClicks(filter, "slag");
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(window.Cell(0, 1), QStringLiteral("Sr"));
+  }
+
   // The window's size and the columns' widths come back in the next window.
   void SizeAndColumnWidthsAreKept() {
     {
