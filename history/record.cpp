@@ -341,12 +341,16 @@ std::int64_t Record::CountUpTo(std::int64_t last_id, Visibility visibility) {
 
 std::vector<RecordedResult> Record::Rows(std::string_view sql, std::int64_t key, std::size_t limit,
                                          std::int64_t offset) {
-  std::vector<RecordedResult> rows;
   sqlite::Statement& query = Prepared(sql);
-  if (!query.valid()) return rows;
+  if (!query.valid()) return {};
   query.Bind(1, key);
   query.Bind(2, static_cast<std::int64_t>(limit));
   query.Bind(3, offset);
+  return Read(query);
+}
+
+std::vector<RecordedResult> Record::Read(sqlite::Statement& query) {
+  std::vector<RecordedResult> rows;
   while (query.Step() == SQLITE_ROW) {
     RecordedResult row;
     row.id = query.Integer(0);
@@ -358,6 +362,16 @@ std::vector<RecordedResult> Record::Rows(std::string_view sql, std::int64_t key,
   }
   query.Reset();
   return rows;
+}
+
+std::vector<RecordedResult> Record::LiveRowsOf(std::string_view element) {
+  std::string sql = "SELECT ";
+  sql += kColumns;
+  sql += " FROM results WHERE element = ?1 AND deleted_at IS NULL ORDER BY id";
+  sqlite::Statement& query = Prepared(sql);
+  if (!query.valid()) return {};
+  query.Bind(1, element);
+  return Read(query);
 }
 
 std::vector<RecordedResult> Record::RowsAfter(std::int64_t after_id, std::size_t limit,

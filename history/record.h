@@ -130,6 +130,9 @@ class Record {
   std::vector<RecordedResult> RowsFromEnd(std::int64_t offset, std::size_t limit,
                                           Visibility visibility);
   std::optional<RecordedResult> Row(std::int64_t id);
+  // The live rows whose element text is exactly `element`, in the order
+  // pressed: the points of its control chart.
+  std::vector<RecordedResult> LiveRowsOf(std::string_view element);
   std::vector<AuditEntry> AuditOf(std::int64_t id);
 
   // Changes whenever another connection commits: poll it to follow them.
@@ -145,6 +148,7 @@ class Record {
   bool InTransaction(const std::function<bool()>& work);
   std::vector<RecordedResult> Rows(std::string_view sql, std::int64_t key, std::size_t limit,
                                    std::int64_t offset);
+  static std::vector<RecordedResult> Read(sqlite::Statement& query);
 
   sqlite::Database db_;
   std::map<std::string, sqlite::Statement, std::less<>> statements_;

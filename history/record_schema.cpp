@@ -43,7 +43,13 @@ CREATE TABLE imports (
 ) STRICT;
 )sql";
 
-constexpr std::array kMigrations = {Migration{kVersion1}};
+// Version 2: the live rows of one element in the order pressed, which its
+// control chart reads, without a walk over every row.
+constexpr std::string_view kVersion2 = R"sql(
+CREATE INDEX results_live_element ON results (element, id) WHERE deleted_at IS NULL;
+)sql";
+
+constexpr std::array kMigrations = {Migration{kVersion1}, Migration{kVersion2}};
 
 }  // namespace
 

@@ -15,7 +15,7 @@ source scripts/lib/install-missing.sh
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libsqlite3-dev sqlite3
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev sqlite3 poppler-utils
   fonts-liberation fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick openbox
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi

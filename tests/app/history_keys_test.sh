@@ -88,18 +88,21 @@ echo "ok: Shift+Tab goes back to the table"
 
 # Each button's Alt key runs it. Alt+C copies like Ctrl+C; Alt+D and Alt+L
 # ask whether to delete and clear, and Escape answers No; Alt+S and
-# Ctrl+Shift+S open the Save As dialog, and Escape closes it.
+# Ctrl+Shift+S open the Save As dialog, Alt+E the Export PDF dialog and
+# Ctrl+P the print dialog, and Escape closes each.
 copied=$(copied_by alt+c)
 [[ $(grep -c $'\tEu\t' <<<"$copied") -eq 3 ]] || fail "Alt+C copied:"$'\n'"$copied"
-for keys in alt+d alt+l alt+s ctrl+shift+s; do
+for keys in alt+d alt+l alt+s ctrl+shift+s alt+e ctrl+p; do
   xdotool windowactivate --sync "$history_window" 2>/dev/null
   sleep 0.3
   xdotool key "$keys"
   case $keys in
     alt+[dl]) shown=$(find_window "$(basename "$program")") ;;
+    alt+e) shown=$(find_window "Export PDF") ;;
+    ctrl+p) shown=$(find_window "Print") ;;
     *) shown=$(find_window "Save As") ;;
   esac
-  [[ -n $shown ]] || fail "$keys showed neither the question nor the Save As dialog"
+  [[ -n $shown ]] || fail "$keys showed neither the question nor its dialog"
   xdotool key Escape
   for _ in $(seq 50); do
     xwininfo -id "$shown" 2>/dev/null | grep -q IsViewable || break
@@ -107,7 +110,7 @@ for keys in alt+d alt+l alt+s ctrl+shift+s; do
   done
   [[ $(grep -c ',Eu,' "$history") -eq 3 ]] || fail "Escape after $keys changed the history"
 done
-echo "ok: Alt+C, Alt+D, Alt+L, Alt+S and Ctrl+Shift+S run their commands"
+echo "ok: Alt+C, Alt+D, Alt+L, Alt+S, Ctrl+Shift+S, Alt+E and Ctrl+P run their commands"
 
 # Minimized, the History window comes back on Alt+H in the main window.
 # in_state STATE: whether the window manager has put it in that state,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -107,7 +108,14 @@ inline void AcceptNextFileDialog(const QString& path) {
       AcceptNextFileDialog(path);
       return;
     }
-    dialog->selectFile(path);
+    // Typed into the name box, as a user does: selectFile() leaves the box
+    // alone once it has the focus, which comes when the window manager says.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) {
+      dialog->selectFile(path);
+    } else {
+      name->setText(path);
+    }
     QMetaObject::invokeMethod(dialog, "accept");
   });
 }

@@ -614,7 +614,7 @@ class HistoryWindowTest : public QObject {
   }
 
   // Tab and Shift+Tab leave the table; Ctrl+Tab and F6 move on as well.
-  // The statistics line and each button take the focus in turn.
+  // The statistics line, the chart and each button take the focus in turn.
   void KeysMoveTheFocusOutOfTheTable_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
@@ -632,7 +632,11 @@ class HistoryWindowTest : public QObject {
     QTest::newRow("Shift+F6 from the statistics")
         << "StatisticsLine" << int(Qt::Key_F6) << int(Qt::ShiftModifier) << "HistoryTable";
     QTest::newRow("Tab from the statistics")
-        << "StatisticsLine" << int(Qt::Key_Tab) << none << "CopyButton";
+        << "StatisticsLine" << int(Qt::Key_Tab) << none << "ControlChart";
+    QTest::newRow("Tab from the chart")
+        << "ControlChart" << int(Qt::Key_Tab) << none << "CopyButton";
+    QTest::newRow("Shift+Tab from the chart")
+        << "ControlChart" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "StatisticsLine";
     QTest::newRow("Tab from Copy") << "CopyButton" << int(Qt::Key_Tab) << none << "SaveAsButton";
     QTest::newRow("Tab from Save As")
         << "SaveAsButton" << int(Qt::Key_Tab) << none << "DeleteButton";
@@ -672,11 +676,12 @@ class HistoryWindowTest : public QObject {
   }
 
   // Every button shows a mnemonic letter of its own (the real window test
-  // presses them); Save As has Ctrl+Shift+S on every desktop.
+  // presses them); Save As has Ctrl+Shift+S on every desktop, Print Ctrl+P.
   void ButtonsHaveMnemonicsOfTheirOwn() {
     Window window(kReplicates);
     QStringList letters;
-    for (const char* name : {"CopyButton", "SaveAsButton", "DeleteButton", "ClearButton"}) {
+    for (const char* name : {"CopyButton", "SaveAsButton", "DeleteButton", "ClearButton",
+                             "PrintButton", "ExportPdfButton"}) {
       const auto* button = window.window().findChild<QAbstractButton*>(name);
       QVERIFY(button != nullptr);
       const QString text = button->text();
@@ -685,9 +690,10 @@ class HistoryWindowTest : public QObject {
       letters << text.mid(amp + 1, 1).toLower();
     }
     letters.removeDuplicates();
-    QCOMPARE(letters.size(), 4);
+    QCOMPARE(letters.size(), 6);
     QVERIFY(window.Command("SaveAs")->shortcuts().contains(
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    QVERIFY(window.Command("Print")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)));
   }
 
   // A 32,767-character text keeps its column within bounds and the others

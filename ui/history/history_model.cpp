@@ -141,6 +141,21 @@ std::int64_t HistoryModel::IdAt(int row) const {
   return recorded ? recorded->id : 0;
 }
 
+std::optional<int> HistoryModel::RowOfId(std::int64_t id) const {
+  int low = 0;
+  int high = count_;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (IdAt(middle) < id) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low < count_ && IdAt(low) == id) return low;
+  return std::nullopt;
+}
+
 bool HistoryModel::IsDeleted(int row) const {
   const history::RecordedResult* recorded = At(row);
   return recorded && recorded->deleted_at.has_value();

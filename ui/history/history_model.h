@@ -47,6 +47,9 @@ class HistoryModel : public QAbstractTableModel {
   bool ShowsDeleted() const { return visibility_ == history::Visibility::kWithDeleted; }
 
   std::int64_t IdAt(int row) const;
+  // The row showing the result `id`, if it is shown: the rows are in the
+  // order of their ids, so a few pages are read at most.
+  std::optional<int> RowOfId(std::int64_t id) const;
   bool IsDeleted(int row) const;
   // The id of the last row shown, 0 when there is none.
   std::int64_t LastId() const { return last_id_; }

@@ -1,12 +1,10 @@
 #include "ui/history/history_proxy.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <limits>
 
-#include "core/decimal_mark.h"
-#include "history/fixed_decimal.h"
 #include "ui/history/history_model.h"
+#include "ui/history/shown_values.h"
 
 namespace ui {
 
@@ -16,12 +14,6 @@ constexpr qint64 kUnread = std::numeric_limits<qint64>::max();
 
 QDateTime InstantOf(const QModelIndex& source) {
   return QDateTime::fromString(source.data(HistoryModel::kValueRole).toString(), Qt::ISODate);
-}
-
-QString TwoDecimals(qlonglong hundredths) {
-  const history::FixedDecimal value{
-      hundredths < 0, history::Unsigned128(static_cast<std::uint64_t>(qAbs(hundredths))), 2};
-  return QString::fromStdString(history::FormatFixed(value, core::DecimalMark()));
 }
 
 }  // namespace
@@ -47,14 +39,10 @@ QVariant HistoryProxy::data(const QModelIndex& index, int role) const {
   }
   const QModelIndex source = mapToSource(index);
   switch (index.column()) {
-    case HistoryModel::kTime: {
-      const QDateTime instant = InstantOf(source);
-      // Shown at the offset it was pressed with: the clock the user saw.
-      return instant.isValid() ? QLocale().toString(instant, QLocale::ShortFormat)
-                               : source.data(HistoryModel::kValueRole);
-    }
+    case HistoryModel::kTime:
+      return ShownTime(source.data(HistoryModel::kValueRole).toString());
     case HistoryModel::kContent:
-      return TwoDecimals(source.data(HistoryModel::kValueRole).toLongLong());
+      return ShownContent(source.data(HistoryModel::kValueRole).toLongLong());
     default:
       return source.data(role);
   }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -28,10 +30,13 @@
 #include "history/record.h"
 #include "history/replicate_statistics.h"
 #include "history/statistics_line.h"
+#include "ui/chart/control_chart_view.h"
 #include "ui/history/history_cell_delegate.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_proxy.h"
 #include "ui/history/label_delegate.h"
+#include "ui/history/shown_values.h"
+#include "ui/report/replicate_report.h"
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -40,6 +45,9 @@ namespace {
 
 const QString kStatisticsHint =
     QStringLiteral("Select two or more rows of one element for their statistics.");
+const QString kChartHint = QStringLiteral("Select a row to chart the results of its element.");
+// The chart's picture in a printed report, in pixels.
+constexpr QSize kReportChartSize(1000, 460);
 
 // How often the record is asked whether another copy changed it.
 constexpr int kFollowMilliseconds = 500;
@@ -74,6 +82,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
       proxy_(new HistoryProxy(this)),
       filter_(new QLineEdit(this)),
       table_(new QTableView(this)),
+      chart_(new ControlChartView(this)),
       statistics_(new QLineEdit(kStatisticsHint, this)),
       show_deleted_(new QCheckBox(QStringLiteral("Sho&w deleted"), this)),
       follow_(new QTimer(this)) {
@@ -139,12 +148,16 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
       AddCommand(QStringLiteral("Clear"), QStringLiteral("C&lear"), {}, &HistoryWindow::ClearAll);
   restore_ = AddCommand(QStringLiteral("Restore"), QStringLiteral("&Restore"), {},
                         &HistoryWindow::RestoreSelection);
+  print_ = AddCommand(QStringLiteral("Print"), QStringLiteral("&Print…"),
+                      QKeySequence::keyBindings(QKeySequence::Print), &HistoryWindow::Print);
+  export_pdf_ = AddCommand(QStringLiteral("ExportPdf"), QStringLiteral("&Export PDF…"), {},
+                           &HistoryWindow::ExportPdf);
   table_->addActions({copy_, delete_});
   show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
 
   auto* commands = new QHBoxLayout;
   std::vector<QWidget*> buttons;
-  for (QAction* action : {copy_, save_, delete_, clear_, restore_}) {
+  for (QAction* action : {copy_, save_, delete_, clear_, print_, export_pdf_, restore_}) {
     auto* button = new QToolButton(this);
     buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -161,11 +174,25 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   filter_row->addWidget(filter_label);
   filter_row->addWidget(filter_, 1);
   layout->addLayout(filter_row);
-  layout->addWidget(table_);
-  layout->addWidget(statistics_);
+  // The table with the statistics of its selection under it, then the
+  // chart; the user moves the border between them.
+  auto* rows_part = new QWidget(this);
+  auto* rows_layout = new QVBoxLayout(rows_part);
+  rows_layout->setContentsMargins(0, 0, 0, 0);
+  rows_layout->addWidget(table_);
+  rows_layout->addWidget(statistics_);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName(QStringLiteral("HistorySplit"));
+  split->setChildrenCollapsible(false);
+  split->addWidget(rows_part);
+  split->addWidget(chart_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  layout->addWidget(split, 1);
   layout->addLayout(commands);
-  // Tab goes down the window: filter, table, statistics, then the buttons.
-  std::vector<QWidget*> order = {filter_, table_, statistics_};
+  // Tab goes down the window: filter, table, statistics, chart, then the
+  // buttons.
+  std::vector<QWidget*> order = {filter_, table_, statistics_, chart_};
   order.insert(order.end(), buttons.begin(), buttons.end());
   order.push_back(show_deleted_);
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -176,10 +203,31 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   connect(filter_, &QLineEdit::textChanged, proxy_, &HistoryProxy::setFilterFixedString);
   connect(columns, &QHeaderView::sectionResized, this, &HistoryWindow::KeepColumnWidths);
 
+  // The chart reads its element's rows again when rows come, go or change
+  // their label (its points' notes name it); the Grubbs mark changes only
+  // the content cell's font. Marked first, redrawn as the selection is.
+  const auto stale = [this] { chart_stale_ = true; };
+  connect(model_, &QAbstractItemModel::modelReset, this, stale);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, stale);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+    chart_stale_ = true;
+    UpdateChart();
+  });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::modelReset, this, &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::rowsInserted, this, &HistoryWindow::SelectionChanged);
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
+            if (top_left.column() <= HistoryModel::kSample &&
+                bottom_right.column() >= HistoryModel::kSample) {
+              chart_stale_ = true;
+              UpdateChart();
+            }
+          });
+  connect(chart_, &ControlChartView::PointClicked, this, &HistoryWindow::SelectResult);
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &HistoryWindow::UpdateChart);
   connect(model_, &HistoryModel::LabelRefused, this, [this](const QString& reason) {
     Application::Instance()->ShowMessage(
         QStringLiteral("The sample label could not be kept: %1").arg(reason));
@@ -204,7 +252,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   SizeColumns();
   table_->scrollToBottom();
   SelectionChanged();
-  if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(720, 420);
+  if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(760, 640);
 }
 
 QAction* HistoryWindow::AddCommand(const QString& name, const QString& text,
@@ -336,6 +384,7 @@ void HistoryWindow::SelectionChanged() {
       QString::fromStdString(note));
   statistics_->setText(LineOf(summary));
   statistics_->setCursorPosition(0);
+  UpdateChart();
   // Copy stays on without a selection: a disabled shortcut would let the
   // table's own Ctrl+C copy a lone cell without the header.
   const bool any = model_->rowCount() > 0;
@@ -343,6 +392,8 @@ void HistoryWindow::SelectionChanged() {
   save_->setEnabled(any);
   clear_->setEnabled(any);
   delete_->setEnabled(!live.empty());
+  print_->setEnabled(!live.empty());
+  export_pdf_->setEnabled(!live.empty());
   restore_->setEnabled(any_deleted);
 }
 
@@ -452,6 +503,129 @@ bool HistoryWindow::Written(bool written) {
                                              .arg(QString::fromStdString(record_.LastError())));
   }
   return written;
+}
+
+}  // namespace ui
+
+namespace ui {
+
+void HistoryWindow::UpdateChart() {
+  // The element of the selection when it has one, else of the current row.
+  QString element;
+  bool one_element = true;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows(HistoryModel::kElement)) {
+    const QString text = index.data().toString();
+    if (element.isNull()) {
+      element = text;
+    } else if (text != element) {
+      one_element = false;
+      break;
+    }
+  }
+  if (element.isNull() || !one_element) {
+    const QModelIndex current = table_->currentIndex();
+    element = current.isValid() ? current.siblingAtColumn(HistoryModel::kElement).data().toString()
+                                : QString();
+  }
+  if (element.isNull()) {
+    charted_element_ = QString();
+    chart_->ShowNothing(kChartHint);
+    return;
+  }
+  if (element == charted_element_ && !chart_stale_) return;
+  charted_element_ = element;
+  chart_stale_ = false;
+  std::vector<ChartPoint> points;
+  const std::vector<history::RecordedResult> rows = record_.LiveRowsOf(element.toStdString());
+  points.reserve(rows.size());
+  for (const history::RecordedResult& row : rows) {
+    const qlonglong hundredths = row.result.content_hundredths;
+    QString note = QStringLiteral("Result %1 of %2: %3, %4 %")
+                       .arg(points.size() + 1)
+                       .arg(element, ShownTime(QString::fromStdString(row.result.time)),
+                            ShownContent(hundredths));
+    if (!row.label.empty()) {
+      note += QStringLiteral(", sample %1").arg(QString::fromStdString(row.label));
+    }
+    points.push_back({row.id, history::HundredthsOf(hundredths), note});
+  }
+  chart_->ShowResults(element, std::move(points), core::DecimalMark());
+}
+
+void HistoryWindow::SelectResult(std::int64_t id) {
+  const std::optional<int> row = model_->RowOfId(id);
+  if (!row) return;
+  QModelIndex shown = proxy_->mapFromSource(model_->index(*row, HistoryModel::kSample));
+  // A row the filter hides is shown again rather than selected unseen.
+  if (!shown.isValid()) {
+    filter_->clear();
+    shown = proxy_->mapFromSource(model_->index(*row, HistoryModel::kSample));
+  }
+  if (!shown.isValid()) return;
+  table_->selectionModel()->setCurrentIndex(
+      shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  table_->scrollTo(shown);
+}
+
+ReplicateReport HistoryWindow::Report() const {
+  const std::vector<int> live = SelectedRows(false);
+  const std::vector<history::HistoryRow> rows = model_->RowsAt(live);
+  const history::ReplicateSummary summary = SummaryOf(rows);
+  ReplicateReport report;
+  report.title = Application::Instance()->Title();
+  report.printed_at = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  for (int column = 0; column < HistoryModel::kColumns; ++column) {
+    report.columns << model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
+  for (const history::HistoryRow& row : rows) {
+    const qlonglong hundredths =
+        row.content.negative ? -qlonglong(row.content.magnitude) : qlonglong(row.content.magnitude);
+    report.rows.push_back(
+        {ShownTime(QString::fromStdString(row.time)), QString::fromStdString(row.element),
+         QString::fromStdString(row.sample_mass), QString::fromStdString(row.volume_edta),
+         QString::fromStdString(row.volume_x), ShownContent(hundredths),
+         QString::fromStdString(row.label)});
+  }
+  if (summary.statistics && summary.statistics->grubbs &&
+      summary.statistics->grubbs->verdict != history::GrubbsVerdict::kNone) {
+    report.marked_row = static_cast<int>(summary.statistics->grubbs->index);
+  }
+  report.statistics = LineOf(summary);
+  // The chart belongs in the report when all its rows are of the element charted.
+  const bool one_element =
+      !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const history::HistoryRow& row) {
+        return QString::fromStdString(row.element) == charted_element_;
+      });
+  if (one_element && chart_->PointCount() > 0) {
+    report.chart = chart_->Picture(kReportChartSize);
+    report.chart_summary = chart_->Summary();
+  }
+  return report;
+}
+
+void HistoryWindow::Print() {
+  if (SelectedRows(false).empty()) return;
+  PrintWithDialog(Report(), this);
+}
+
+void HistoryWindow::ExportPdf() {
+  if (SelectedRows(false).empty()) return;
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Export PDF"), folder + QStringLiteral("/replicates.pdf"),
+      QStringLiteral("PDF files (*.pdf);;All files (*)"));
+  if (path.isEmpty()) return;
+  if (IsRecordFile(path)) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
+            .arg(path));
+    return;
+  }
+  QString error;
+  if (!ui::ExportPdf(Report(), path, error)) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("The report could not be written to %1: %2").arg(path, error));
+  }
 }
 
 }  // namespace ui

@@ -20,18 +20,23 @@ class Record;
 
 namespace ui {
 
+class ControlChartView;
 class HistoryModel;
 class HistoryProxy;
+struct ReplicateReport;
 
 // The non-modal History window: the recorded results in a table, below it
-// the statistics of the selected rows, and the commands Copy (Ctrl+C and the
-// table's context menu), Save As…, Delete, Clear and, with "Show deleted",
-// Restore, with a filter above the table. Delete and Clear ask first and
+// the statistics of the selected rows and the control chart of the element
+// of the selection (or of the current row), and the commands Copy
+// (Ctrl+C and the table's context menu), Save As…, Delete, Clear, Print…
+// (Ctrl+P), Export PDF… and, with "Show deleted", Restore, with a filter
+// above the table. Delete and Clear ask first and
 // mark rows deleted; nothing leaves the record. The Sample column is edited
 // in place (F2, a double click, or typing on the selected row) and kept at
-// once. Rows another running copy adds show within a second. Tab, Ctrl+Tab
-// and F6 move between the filter, the table, the statistics line and the
-// buttons; the window's size and the columns' widths are kept.
+// once. Rows another running copy adds show within a second. Clicking a
+// point of the chart selects its row. Tab, Ctrl+Tab and F6 move between the
+// filter, the table, the statistics line, the chart and the buttons; the window's size and the
+// columns' widths are kept.
 class HistoryWindow : public QMainWindow {
   Q_OBJECT
 
@@ -60,6 +65,13 @@ class HistoryWindow : public QMainWindow {
   void DeleteSelection();
   void ClearAll();
   void RestoreSelection();
+  void Print();
+  void ExportPdf();
+  ReplicateReport Report() const;
+  // Charts the element of the selection, or of the current row, reading its
+  // rows again only when that element or the record changed.
+  void UpdateChart();
+  void SelectResult(std::int64_t id);
   void FollowOtherCopies();
   bool Confirm(const QString& question);
   bool IsRecordFile(const QString& path) const;
@@ -79,6 +91,10 @@ class HistoryWindow : public QMainWindow {
   HistoryProxy* proxy_;
   QLineEdit* filter_;
   QTableView* table_;
+  ControlChartView* chart_;
+  // The element charted, and whether its rows changed since.
+  QString charted_element_;
+  bool chart_stale_ = true;
   QLineEdit* statistics_;
   QCheckBox* show_deleted_;
   QTimer* follow_;
@@ -87,6 +103,8 @@ class HistoryWindow : public QMainWindow {
   QAction* delete_;
   QAction* clear_;
   QAction* restore_;
+  QAction* print_;
+  QAction* export_pdf_;
   QSettings settings_;
   bool columns_sized_ = false;
 };

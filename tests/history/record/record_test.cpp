@@ -45,6 +45,51 @@ TEST_F(RecordTest, FreshFileIsMigratedFromVersionZeroOnce) {
   EXPECT_EQ(record->Count(Visibility::kWithDeleted), 1);
 }
 
+// A record of the first version, with a row in it, reaches the current
+// schema on opening: the row is kept and the element index is there.
+TEST_F(RecordTest, VersionOneRecordIsMigratedKeepingItsRows) {
+  fs::create_directories(file_.parent_path());
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.string().c_str(), &raw), SQLITE_OK);
+    sqlite::Database db(raw);
+    ASSERT_EQ(sqlite::Execute(db.get(), "BEGIN"), SQLITE_OK);
+    ASSERT_EQ(sqlite::Execute(db.get(), schema::Migrations()[0].sql), SQLITE_OK);
+    ASSERT_EQ(sqlite::Execute(db.get(),
+                              "INSERT INTO results (time, element, sample_mass, volume_edta, "
+                              "volume_x, content_hundredths) VALUES "
+                              "('2024-05-01T14:03:07+02:00', 'Sr', '0.5', '10', '10', 1095);"
+                              "PRAGMA application_id = " +
+                                  std::to_string(schema::kApplicationId) +
+                                  "; PRAGMA user_version = 1; COMMIT"),
+              SQLITE_OK);
+  }
+  auto record = OpenRecord();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(Pragma(file_, "PRAGMA user_version"), schema::CurrentVersion());
+  EXPECT_EQ(Pragma(file_, "SELECT count(*) FROM sqlite_master WHERE name = 'results_live_element'"),
+            1);
+  const std::vector<RecordedResult> rows = record->LiveRowsOf("Sr");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].result.content_hundredths, 1095);
+}
+
+// A control chart's points: the live rows of exactly that element, in the
+// order pressed.
+TEST_F(RecordTest, LiveRowsOfAnElementLeaveOutOthersAndDeletedRows) {
+  auto record = OpenRecord();
+  ASSERT_TRUE(record);
+  std::vector<std::int64_t> ids;
+  for (const char* element : {"Eu", "Sr", "Eu", "eu", "Eu", "Eu "}) {
+    NewResult result = Result(static_cast<int>(ids.size()));
+    result.element = element;
+    ids.push_back(*record->Insert(result));
+  }
+  ASSERT_TRUE(record->MarkDeleted(std::vector<std::int64_t>{ids[2]}));
+  EXPECT_EQ(Ids(record->LiveRowsOf("Eu")), (std::vector<std::int64_t>{ids[0], ids[4]}));
+  EXPECT_TRUE(record->LiveRowsOf("Ca").empty());
+}
+
 TEST_F(RecordTest, EmptyFileOfZeroBytesBecomesARecord) {
   fs::create_directories(file_.parent_path());
   record_test::WriteBytes(file_, "");

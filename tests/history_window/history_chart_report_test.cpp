@@ -1,0 +1,256 @@
+// The History window's control chart and its printed report: which
+// element the chart shows, the points that stand out, hover and click on a
+// point, what a screen reader reads, and the report as a PDF and through
+// the print dialog, read back with poppler's tools.
+#include <QAccessible>
+#include <QAction>
+#include <QChart>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QXYSeries>
+
+#include "history/record.h"
+#include "history_window/history_window_support.h"
+#include "shell/shell_test_support.h"
+#include "ui/chart/control_chart_view.h"
+#include "ui/history/history_window.h"
+
+namespace {
+
+using history::HistoryRow;
+using Rows = std::vector<HistoryRow>;
+using ui_test::Row;
+
+struct Window {
+  QTemporaryDir dir;
+  std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.sqlite";
+  std::unique_ptr<history::Record> record;
+  std::unique_ptr<ui::HistoryWindow> window_owner;
+
+  explicit Window(const Rows& rows) {
+    record = history::Record::Open(file).record;
+    for (const HistoryRow& row : rows) Insert(row);
+    window_owner = std::make_unique<ui::HistoryWindow>(*record, file);
+  }
+  void Insert(const HistoryRow& row) {
+    record->Insert(
+        ui_test::Result(row.element, history::ContentText(row.content, '.'), row.sample_mass));
+  }
+  ui::HistoryWindow& window() { return *window_owner; }
+  QTableView* Table() { return window().findChild<QTableView*>("HistoryTable"); }
+  ui::ControlChartView* Chart() {
+    return window().findChild<ui::ControlChartView*>("ControlChart");
+  }
+  QAction* Command(const char* name) { return window().findChild<QAction*>(name); }
+  bool Show() {
+    window().show();
+    window().activateWindow();
+    return QTest::qWaitForWindowActive(&window());
+  }
+  void Select(const QList<int>& rows) {
+    QItemSelectionModel* selection = Table()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows) {
+      selection->select(Table()->model()->index(row, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  QString Cell(int row, int column) {
+    return Table()->model()->index(row, column).data().toString();
+  }
+  qsizetype PointsIn(const QString& series) {
+    for (QAbstractSeries* each : Chart()->chart()->series()) {
+      if (each->name() == series) return static_cast<QXYSeries*>(each)->count();
+    }
+    return -1;
+  }
+};
+
+// Eleven Eu rows at 10.00 % and one at 11.00 % (beyond the action limit),
+// with two Sr rows between them.
+Rows ElevenAndOne() {
+  Rows rows(11, Row("Eu", "10"));
+  rows.insert(rows.begin() + 3, Row("Sr", "10.95"));
+  rows.insert(rows.begin() + 4, Row("Sr", "11.05"));
+  rows.push_back(Row("Eu", "11"));
+  return rows;
+}
+
+// Runs a poppler tool on `file`; its standard output.
+QByteArray Poppler(const QString& tool, const QStringList& arguments) {
+  const QString program = QStandardPaths::findExecutable(tool);
+  if (program.isEmpty()) return {};
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+class HistoryChartReportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ui_test::UseMark('.'); }
+
+  // The chart shows the element of the selection, else of the current row,
+  // all its kept rows in the order pressed; screen readers read its name
+  // and figures.
+  void ChartShowsTheElementOfTheSelection() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    window.Select({3});
+    QCOMPARE(window.Chart()->Summary(),
+             QStringLiteral("Sr: n = 2, mean = 11.000 %, warning limits 10.858 % to 11.142 %, "
+                            "action limits 10.787 % to 11.213 %; 0 beyond the warning limits, 0 "
+                            "beyond the action limits"));
+    window.Select({0, 1});
+    QCOMPARE(window.Chart()->PointCount(), 12);
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window.Chart());
+    QVERIFY(chart != nullptr);
+    QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Control chart"));
+    QCOMPARE(chart->text(QAccessible::Description),
+             QStringLiteral("Eu: n = 12, mean = 10.083 %, warning limits 9.505 % to 10.661 %, "
+                            "action limits 9.216 % to 10.950 %; 1 beyond the warning limits, 1 "
+                            "beyond the action limits"));
+    // Rows of two elements: the chart stays with the current row's element.
+    window.Table()->selectionModel()->setCurrentIndex(window.Table()->model()->index(4, 6),
+                                                      QItemSelectionModel::NoUpdate);
+    window.Select({0, 4});
+    QVERIFY(window.Chart()->Summary().startsWith("Sr: n = 2"));
+  }
+
+  // The one point beyond the action limit is drawn apart, and none other.
+  void PointsBeyondALimitStandOut() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    window.Select({0});
+    QCOMPARE(window.PointsIn("Results"), 12);
+    QCOMPARE(window.PointsIn("Beyond an action limit"), 1);
+    QCOMPARE(window.PointsIn("Beyond a warning limit"), 0);
+  }
+
+  // Deleting a row, adding one, or labelling one redraws the chart.
+  void ChartFollowsTheRecord() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    window.Select({0});
+    window.Insert(Row("Eu", "10"));
+    window.window().ShowNewRows();
+    QVERIFY(window.Chart()->Summary().startsWith("Eu: n = 13,"));
+    ui_test::SeenBox question;
+    ui_test::AnswerNextBox(QMessageBox::Yes, &question);
+    window.Select({13});
+    window.Command("Delete")->trigger();
+    QVERIFY(question.seen);
+    window.Select({0});
+    QVERIFY2(window.Chart()->Summary().startsWith("Eu: n = 12,"),
+             qPrintable(window.Chart()->Summary()));
+  }
+
+  // Hovering a point tells its date, content and label; clicking it
+  // selects its row.
+  void PointsTellTheirRowAndSelectIt() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    QAbstractItemModel* model = window.Table()->model();
+    QVERIFY(model->setData(model->index(13, 6), "Lot 7 / A"));
+    window.Select({0});
+    ui::ControlChartView* chart = window.Chart();
+    QTRY_VERIFY(chart->isVisible() && chart->width() > 100);
+    const QPoint last = chart->PointPosition(11);
+    QTest::mouseMove(chart->viewport(), last);
+    QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over the point");
+    QCOMPARE(QToolTip::text(),
+             "Result 12 of Eu: " + window.Cell(13, 0) + ", 11.00 %, sample Lot 7 / A");
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, last);
+    const QModelIndexList selected = window.Table()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 13);
+    // The fourth Eu point is the sixth row: two Sr rows come before it.
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->PointPosition(3));
+    QCOMPARE(window.Table()->selectionModel()->selectedRows().front().row(), 5);
+  }
+
+  // The PDF holds the title, the date, the rows with their labels (markup
+  // in a label printed as typed), the statistics with Grubbs' verdict and
+  // the chart with its figures; its first page shows the chart's colours.
+  void ExportPdfWritesTheReport() {
+    Window window({Row("Eu", "15.2"), Row("Eu", "15.3"), Row("Eu", "15.2"), Row("Eu", "15.25"),
+                   Row("Eu", "17")});
+    QAbstractItemModel* model = window.Table()->model();
+    QVERIFY(model->setData(model->index(1, 6), "<b>Lot 7</b> & co"));
+    QVERIFY(window.Show());
+    window.Select({0, 1, 2, 3, 4});
+    const QString target = window.dir.filePath("report.pdf");
+    ui_test::AcceptNextFileDialog(target);
+    window.Command("ExportPdf")->trigger();
+    QVERIFY(QFile::exists(target));
+    // A PDF keeps glyph positions, not spaces: runs of blanks read back as one.
+    const QString text = QString::fromUtf8(Poppler("pdftotext", {target, "-"})).simplified();
+    QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    for (const QString& expected :
+         {ui::Application::Instance()->Title(), QStringLiteral("Replicate report, printed"),
+          QStringLiteral("Sample"), QStringLiteral("<b>Lot 7</b> & co"), QStringLiteral("15.25"),
+          QStringLiteral("n = 5 mean = 15.590 %"),
+          QStringLiteral("Grubbs: 17.00 % is an outlier (1 %)"),
+          QStringLiteral("Control chart of Eu: n = 5, mean = 15.590 %, warning limits 14.012 % to "
+                         "17.168 %")}) {
+      QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
+    }
+    const QString page = window.dir.filePath("page");
+    Poppler("pdftoppm", {"-png", "-r", "50", "-f", "1", "-l", "1", "-singlefile", target, page});
+    QImage picture(page + ".png");
+    QVERIFY(!picture.isNull());
+    // The chart's red action limits are on the first page.
+    bool red = false;
+    for (int y = 0; y < picture.height() && !red; ++y) {
+      for (int x = 0; x < picture.width() && !red; ++x) {
+        const QColor pixel = picture.pixelColor(x, y);
+        red = pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90;
+      }
+    }
+    QVERIFY(red);
+  }
+
+  // Ctrl+P opens the print dialog; printing to a file gives the same report.
+  void PrintGoesThroughThePrintDialog() {
+    Window window({Row("Sr", "10.95"), Row("Sr", "11.05")});
+    QVERIFY(window.Show());
+    window.Select({0, 1});
+    const QString target = window.dir.filePath("printed.pdf");
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      seen = true;
+      auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      if (printers != nullptr) {
+        const int to_file = printers->findText(QStringLiteral("Print to File (PDF)"));
+        if (to_file >= 0) printers->setCurrentIndex(to_file);
+      }
+      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+        name->setText(target);
+      }
+      dialog->accept();
+    });
+    QTest::keyClick(window.Table(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(seen);
+    QVERIFY(QFile::exists(target));
+    const QString text = QString::fromUtf8(Poppler("pdftotext", {target, "-"})).simplified();
+    QVERIFY2(text.contains("n = 2 mean = 11.000 % s = 0.071 %"), qPrintable(text));
+  }
+};
+
+TITRATION_UI_TEST_MAIN(HistoryChartReportTest)
+#include "history_chart_report_test.moc"

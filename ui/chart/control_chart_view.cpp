@@ -1,0 +1,235 @@
+#include "ui/chart/control_chart_view.h"
+
+#include <QChart>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Quality-control charts draw the warning limits amber and the action
+// limits red; the mean is the centre line.
+const QColor kResultColour(0x1f, 0x4e, 0x9a);
+const QColor kMeanColour(0x2e, 0x7d, 0x32);
+const QColor kWarningColour(0xe0, 0x8a, 0x00);
+const QColor kActionColour(0xc6, 0x28, 0x28);
+
+double Value(const history::FixedDecimal& level) {
+  const double magnitude =
+      static_cast<double>(level.units.Low()) / std::pow(10.0, static_cast<double>(level.decimals));
+  return level.negative ? -magnitude : magnitude;
+}
+
+double Value(const history::Hundredths& content) {
+  const double magnitude = static_cast<double>(content.magnitude) / 100.0;
+  return content.negative ? -magnitude : magnitude;
+}
+
+QLineSeries* LimitLine(const QString& name, const QColor& colour, Qt::PenStyle style) {
+  auto* line = new QLineSeries;
+  line->setName(name);
+  QPen pen(colour, 1.5, style);
+  line->setPen(pen);
+  return line;
+}
+
+QScatterSeries* Highlight(const QString& name, const QColor& colour) {
+  auto* points = new QScatterSeries;
+  points->setName(name);
+  points->setColor(colour);
+  points->setBorderColor(colour);
+  points->setMarkerSize(11);
+  return points;
+}
+
+}  // namespace
+
+ControlChartView::ControlChartView(QWidget* parent)
+    : QChartView(new QChart, parent),
+      results_(new QLineSeries),
+      beyond_warning_(Highlight(QStringLiteral("Beyond a warning limit"), kWarningColour)),
+      beyond_action_(Highlight(QStringLiteral("Beyond an action limit"), kActionColour)),
+      mean_(LimitLine(QStringLiteral("Mean"), kMeanColour, Qt::SolidLine)),
+      warning_low_(LimitLine(QStringLiteral("Warning limits (±2s)"), kWarningColour, Qt::DashLine)),
+      warning_high_(LimitLine(QString(), kWarningColour, Qt::DashLine)),
+      action_low_(LimitLine(QStringLiteral("Action limits (±3s)"), kActionColour, Qt::DashLine)),
+      action_high_(LimitLine(QString(), kActionColour, Qt::DashLine)),
+      order_axis_(new QValueAxis),
+      content_axis_(new QValueAxis) {
+  setObjectName(QStringLiteral("ControlChart"));
+  setAccessibleName(QStringLiteral("Control chart"));
+  setRenderHint(QPainter::Antialiasing);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumHeight(180);
+
+  results_->setName(QStringLiteral("Results"));
+  results_->setPen(QPen(kResultColour, 1.5));
+  results_->setColor(kResultColour);
+  results_->setPointsVisible(true);
+  results_->setMarkerSize(6);
+
+  QChart* chart = this->chart();
+  // The first paint is not held up by an animation.
+  chart->setAnimationOptions(QChart::NoAnimation);
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  order_axis_->setTitleText(QStringLiteral("Order pressed"));
+  order_axis_->setLabelFormat(QStringLiteral("%d"));
+  content_axis_->setTitleText(QStringLiteral("Content (%)"));
+  content_axis_->setLabelFormat(QStringLiteral("%.2f"));
+  chart->addAxis(order_axis_, Qt::AlignBottom);
+  chart->addAxis(content_axis_, Qt::AlignLeft);
+  for (QXYSeries* series :
+       std::initializer_list<QXYSeries*>{action_low_, action_high_, warning_low_, warning_high_,
+                                         mean_, results_, beyond_warning_, beyond_action_}) {
+    chart->addSeries(series);
+    series->attachAxis(order_axis_);
+    series->attachAxis(content_axis_);
+  }
+  // One legend entry per pair of limits.
+  for (QLineSeries* unnamed : {warning_high_, action_high_}) {
+    chart->legend()->markers(unnamed).front()->setVisible(false);
+  }
+  for (QXYSeries* series :
+       std::initializer_list<QXYSeries*>{results_, beyond_warning_, beyond_action_}) {
+    connect(series, &QXYSeries::hovered, this, &ControlChartView::Hovered);
+    connect(series, &QXYSeries::clicked, this, &ControlChartView::Clicked);
+  }
+  ShowNothing(QString());
+}
+
+void ControlChartView::Clear() {
+  points_.clear();
+  for (QXYSeries* series :
+       std::initializer_list<QXYSeries*>{results_, beyond_warning_, beyond_action_, mean_,
+                                         warning_low_, warning_high_, action_low_, action_high_}) {
+    series->clear();
+  }
+}
+
+void ControlChartView::ShowNothing(const QString& why) {
+  Clear();
+  chart()->setTitle(why);
+  chart()->legend()->setVisible(false);
+  order_axis_->setVisible(false);
+  content_axis_->setVisible(false);
+  setAccessibleDescription(why);
+}
+
+void ControlChartView::SetLimitLine(QLineSeries* line, const history::FixedDecimal& level,
+                                    qsizetype count) {
+  const double y = Value(level);
+  line->replace(QList<QPointF>{{0.5, y}, {static_cast<double>(count) + 0.5, y}});
+}
+
+void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoint> points,
+                                   char mark) {
+  std::vector<history::Hundredths> contents;
+  contents.reserve(points.size());
+  for (const ChartPoint& point : points) contents.push_back(point.content);
+  const std::optional<history::ControlLimits> limits = history::ControlLimitsOf(contents);
+  if (!limits) {
+    ShowNothing(QStringLiteral("%1: the control chart needs two or more results from 0 to 99%2"
+                               "99 %.")
+                    .arg(element, QChar::fromLatin1(mark)));
+    return;
+  }
+  Clear();
+  QList<QPointF> all;
+  QList<QPointF> warning;
+  QList<QPointF> action;
+  all.reserve(static_cast<qsizetype>(points.size()));
+  double low = Value(limits->action_low);
+  double high = Value(limits->action_high);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const QPointF at(static_cast<double>(i + 1), Value(points[i].content));
+    all.append(at);
+    low = std::min(low, at.y());
+    high = std::max(high, at.y());
+    switch (history::ZoneOf(*limits, points[i].content)) {
+      case history::ControlZone::kBeyondAction:
+        action.append(at);
+        break;
+      case history::ControlZone::kBeyondWarning:
+        warning.append(at);
+        break;
+      case history::ControlZone::kWithin:
+        break;
+    }
+  }
+  points_ = std::move(points);
+  const auto count = static_cast<qsizetype>(points_.size());
+  results_->replace(all);
+  beyond_warning_->replace(warning);
+  beyond_action_->replace(action);
+  SetLimitLine(mean_, limits->mean, count);
+  SetLimitLine(warning_low_, limits->warning_low, count);
+  SetLimitLine(warning_high_, limits->warning_high, count);
+  SetLimitLine(action_low_, limits->action_low, count);
+  SetLimitLine(action_high_, limits->action_high, count);
+
+  // Numbers on the axes with the mark in use, never grouped.
+  QLocale numbers = mark == ',' ? QLocale(QLocale::German) : QLocale::c();
+  numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart()->setLocale(numbers);
+  chart()->setLocalizeNumbers(true);
+  const double margin = std::max((high - low) * 0.08, 0.01);
+  order_axis_->setRange(0.5, static_cast<double>(count) + 0.5);
+  content_axis_->setRange(low - margin, high + margin);
+  order_axis_->setVisible(true);
+  content_axis_->setVisible(true);
+  chart()->legend()->setVisible(true);
+  chart()->setTitle(QStringLiteral("Control chart: %1").arg(element));
+  setAccessibleDescription(QString::fromStdString(
+      history::ControlChartSummary(element.toStdString(), *limits, contents, mark)));
+}
+
+std::optional<qsizetype> ControlChartView::PointAt(const QPointF& value) const {
+  const auto index = static_cast<qsizetype>(std::llround(value.x())) - 1;
+  if (index < 0 || index >= PointCount()) return std::nullopt;
+  return index;
+}
+
+QPoint ControlChartView::PointPosition(qsizetype index) const {
+  const QPointF value(static_cast<double>(index + 1),
+                      Value(points_[static_cast<std::size_t>(index)].content));
+  return mapFromScene(chart()->mapToPosition(value, results_));
+}
+
+QImage ControlChartView::Picture(const QSize& size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  const QSizeF shown = chart()->size();
+  chart()->resize(size);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  scene()->render(&painter, QRectF(QPointF(), size), QRectF(QPointF(), size));
+  painter.end();
+  chart()->resize(shown);
+  return picture;
+}
+
+void ControlChartView::Hovered(const QPointF& value, bool entered) {
+  const std::optional<qsizetype> index = PointAt(value);
+  if (!entered || !index) {
+    QToolTip::hideText();
+    return;
+  }
+  QToolTip::showText(QCursor::pos(), points_[static_cast<std::size_t>(*index)].note, this);
+}
+
+void ControlChartView::Clicked(const QPointF& value) {
+  if (const std::optional<qsizetype> index = PointAt(value)) {
+    emit PointClicked(points_[static_cast<std::size_t>(*index)].id);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace ui {
+
+// A recorded date and time (ISO text with its offset) in the user's short
+// date and time format, at the offset it was pressed with: the clock the
+// user saw. A text that is no date is shown as it is.
+QString ShownTime(const QString& iso);
+
+// Hundredths with two decimals and the decimal mark in use: "15.30".
+QString ShownContent(qlonglong hundredths);
+
+}  // namespace ui
