@@ -14,6 +14,8 @@ endif()
 # The window program is there only when it is built (TITRATION_WINDOW).
 if(TARGET titration)
   install(TARGETS titration RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS titration_history_extension
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/titration/plugins)
 endif()
 
 if(UNIX)

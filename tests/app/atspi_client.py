@@ -38,14 +38,14 @@ def application(name):
 
 
 def descendant(root, role, name=None):
-    """The first descendant with the role and accessible name (any name when
-    None), breadth first."""
+    """The first descendant with the role and accessible name (any role or
+    name when None), breadth first."""
     pending = [root]
     while pending:
         node = pending.pop(0)
         if node is None:
             continue
-        if node.getRole() == role and name in (None, node.name):
+        if role in (None, node.getRole()) and name in (None, node.name):
             return node
         pending.extend(node.getChildAtIndex(i) for i in range(node.childCount))
     return None
@@ -120,6 +120,11 @@ def main():
     press()
     wait_for(lambda: True if text_of(fields["Result"]) == "7.6%" else None, "the result 7.6%")
     print("ok: with Vx 20 the result field reads 7.6%")
+    # Two more of the first, for Grubbs' test on four rows.
+    fields["Vx"].queryEditableText().setTextContents("10")
+    for count in (3, 4):
+        press()
+        wait_for(lambda: True if text_of(fields["Result"]) == "15.2%" else None, "15.2% again")
     read_history(app)
 
 
@@ -129,13 +134,14 @@ def read_history(app):
     history = wait_for(lambda: descendant(app, pyatspi.ROLE_FRAME, "History"), "frame History")
     table = wait_for(lambda: descendant(history, pyatspi.ROLE_TABLE, "Results"), "table Results")
     cells = table.queryTable()
-    if cells.nRows != 2:
-        fail(f"the table has {cells.nRows} rows, expected 2")
-    rows = [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)] for r in range(2)]
-    for row, content in zip(rows, ("15.20", "7.60")):
+    wait_for(lambda: True if cells.nRows == 4 else None, "the four rows pressed")
+    rows = [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)] for r in range(4)]
+    for row, content in zip(rows, ("15.20", "7.60", "15.20", "15.20")):
         if "Eu" not in row or content not in row:
             fail(f"a row reads {row}, expected Eu and {content}")
     print(f"ok: the table Results reads {rows}")
+    for row in range(cells.nRows):
+        cells.removeRowSelection(row)
     for row in range(2):
         cells.addRowSelection(row)
     # The figures are the text of a read-only field, as a screen reader
@@ -153,6 +159,33 @@ def read_history(app):
     if "mean = 11.400" not in line or "s = 5.374" not in line:
         fail(f"the statistics read {line!r}")
     print(f"ok: the statistics line reads {line!r}")
+    read_grubbs_and_chart(history, table, statistics)
+
+
+def read_grubbs_and_chart(history, table, statistics):
+    """Grubbs' verdict on four rows, on the line and on the row's cell, and
+    the control chart's name and figures."""
+    cells = table.queryTable()
+    for row in range(4):
+        cells.addRowSelection(row)
+    line = wait_for(lambda: text_of(statistics) if "n = 4" in text_of(statistics) else None,
+                    "statistics of the four rows")
+    if "Grubbs: 7.60 % is an outlier (1 %)" not in line:
+        fail(f"the statistics of four rows read {line!r}")
+    print(f"ok: the statistics line names the outlier: {line!r}")
+    content = [c for c in range(cells.nColumns) if cells.getColumnDescription(c) == "Content (%)"]
+    if not content:
+        fail("no column Content (%)")
+    cell = cells.getAccessibleAt(1, content[0])
+    if cell.description != "Grubbs' test: an outlier (1 %)":
+        fail(f"the outlier's cell is described {cell.description!r}")
+    print(f"ok: the cell 7.60 is described {cell.description!r}")
+    chart = wait_for(lambda: descendant(history, None, "Control chart"), "the control chart")
+    expected = ("Eu: n = 4, mean = 13.300 %, warning limits 5.700 % to 20.900 %, "
+                "action limits 1.900 % to 24.700 %")
+    wait_for(lambda: True if chart.description.startswith(expected) else None,
+             f"the chart described {expected!r}")
+    print(f"ok: the control chart is described {chart.description!r}")
 
 
 if __name__ == "__main__":

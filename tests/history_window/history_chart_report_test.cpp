@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -21,7 +22,7 @@
 #include "history/record.h"
 #include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
-#include "ui/chart/control_chart_view.h"
+#include "ui/history/history_extension.h"
 #include "ui/history/history_window.h"
 
 namespace {
@@ -47,9 +48,9 @@ struct Window {
   }
   ui::HistoryWindow& window() { return *window_owner; }
   QTableView* Table() { return window().findChild<QTableView*>("HistoryTable"); }
-  ui::ControlChartView* Chart() {
-    return window().findChild<ui::ControlChartView*>("ControlChart");
-  }
+  // The chart as the window uses it, and as the widget Qt Charts draws.
+  ui::ControlChart* Chart() { return window().Chart(); }
+  QChartView* ChartView() { return window().findChild<QChartView*>("ControlChart"); }
   QAction* Command(const char* name) { return window().findChild<QAction*>(name); }
   bool Show() {
     window().show();
@@ -68,7 +69,7 @@ struct Window {
     return Table()->model()->index(row, column).data().toString();
   }
   qsizetype PointsIn(const QString& series) {
-    for (QAbstractSeries* each : Chart()->chart()->series()) {
+    for (QAbstractSeries* each : ChartView()->chart()->series()) {
       if (each->name() == series) return static_cast<QXYSeries*>(each)->count();
     }
     return -1;
@@ -116,7 +117,7 @@ class HistoryChartReportTest : public QObject {
                             "beyond the action limits"));
     window.Select({0, 1});
     QCOMPARE(window.Chart()->PointCount(), 12);
-    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window.Chart());
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window.ChartView());
     QVERIFY(chart != nullptr);
     QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("Control chart"));
     QCOMPARE(chart->text(QAccessible::Description),
@@ -166,19 +167,20 @@ class HistoryChartReportTest : public QObject {
     QAbstractItemModel* model = window.Table()->model();
     QVERIFY(model->setData(model->index(13, 6), "Lot 7 / A"));
     window.Select({0});
-    ui::ControlChartView* chart = window.Chart();
-    QTRY_VERIFY(chart->isVisible() && chart->width() > 100);
+    QChartView* view = window.ChartView();
+    ui::ControlChart* chart = window.Chart();
+    QTRY_VERIFY(view->isVisible() && view->width() > 100);
     const QPoint last = chart->PointPosition(11);
-    QTest::mouseMove(chart->viewport(), last);
+    QTest::mouseMove(view->viewport(), last);
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over the point");
     QCOMPARE(QToolTip::text(),
              "Result 12 of Eu: " + window.Cell(13, 0) + ", 11.00 %, sample Lot 7 / A");
-    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, last);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, last);
     const QModelIndexList selected = window.Table()->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.front().row(), 13);
     // The fourth Eu point is the sixth row: two Sr rows come before it.
-    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, chart->PointPosition(3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, chart->PointPosition(3));
     QCOMPARE(window.Table()->selectionModel()->selectedRows().front().row(), 5);
   }
 

@@ -228,7 +228,7 @@ void ControlChartView::Hovered(const QPointF& value, bool entered) {
 
 void ControlChartView::Clicked(const QPointF& value) {
   if (const std::optional<qsizetype> index = PointAt(value)) {
-    emit PointClicked(points_[static_cast<std::size_t>(*index)].id);
+    if (clicked_) clicked_(points_[static_cast<std::size_t>(*index)].id);
   }
 }
 

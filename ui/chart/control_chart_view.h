@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "history/content_text.h"
 #include "history/control_limits.h"
+#include "ui/history/history_extension.h"
 
 class QLineSeries;
 class QScatterSeries;
@@ -15,42 +15,27 @@ class QValueAxis;
 
 namespace ui {
 
-// One result on the chart: its row in the record, its content, and what
-// hovering it shows (its date, content and sample label).
-struct ChartPoint {
-  qint64 id = 0;
-  history::Hundredths content;
-  QString note;
-};
-
 // An individuals control chart of one element's results in the order
 // pressed: the points joined by a line, the mean, the warning limits
 // (mean ± 2 s) and the action limits (mean ± 3 s). Points beyond a limit
 // are drawn larger in the limit's colour. Hovering a point shows its note;
-// clicking it tells PointClicked. For screen readers it is "Control chart",
+// clicking it tells whoever asked. For screen readers it is "Control chart",
 // described by its figures.
-class ControlChartView : public QChartView {
-  Q_OBJECT
-
+class ControlChartView : public QChartView, public ControlChart {
  public:
   explicit ControlChartView(QWidget* parent = nullptr);
 
-  // Charts these results with numbers in `mark`; with fewer than two, or
-  // contents beyond the statistics' bounds, says so instead.
-  void ShowResults(const QString& element, std::vector<ChartPoint> points, char mark);
-  // An empty chart that says why.
-  void ShowNothing(const QString& why);
+  QWidget* Widget() override { return this; }
 
-  // What the accessible description says: the summary, or why there is none.
-  QString Summary() const { return accessibleDescription(); }
-  qsizetype PointCount() const { return static_cast<qsizetype>(points_.size()); }
-  // Where a point is drawn, in the view's coordinates.
-  QPoint PointPosition(qsizetype index) const;
-  // The chart drawn at `size`, white behind it, for a printed report.
-  QImage Picture(const QSize& size);
-
- signals:
-  void PointClicked(qint64 id);
+  void ShowResults(const QString& element, std::vector<ChartPoint> points, char mark) override;
+  void ShowNothing(const QString& why) override;
+  QString Summary() const override { return accessibleDescription(); }
+  qsizetype PointCount() const override { return static_cast<qsizetype>(points_.size()); }
+  QPoint PointPosition(qsizetype index) const override;
+  QImage Picture(const QSize& size) override;
+  void OnPointClicked(std::function<void(qint64)> clicked) override {
+    clicked_ = std::move(clicked);
+  }
 
  private:
   void Hovered(const QPointF& value, bool entered);
@@ -61,6 +46,7 @@ class ControlChartView : public QChartView {
   void Clear();
 
   std::vector<ChartPoint> points_;
+  std::function<void(qint64)> clicked_;
   QLineSeries* results_;
   QScatterSeries* beyond_warning_;
   QScatterSeries* beyond_action_;

@@ -30,13 +30,12 @@
 #include "history/record.h"
 #include "history/replicate_statistics.h"
 #include "history/statistics_line.h"
-#include "ui/chart/control_chart_view.h"
 #include "ui/history/history_cell_delegate.h"
+#include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_proxy.h"
 #include "ui/history/label_delegate.h"
 #include "ui/history/shown_values.h"
-#include "ui/report/replicate_report.h"
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -82,11 +81,27 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
       proxy_(new HistoryProxy(this)),
       filter_(new QLineEdit(this)),
       table_(new QTableView(this)),
-      chart_(new ControlChartView(this)),
       statistics_(new QLineEdit(kStatisticsHint, this)),
       show_deleted_(new QCheckBox(QStringLiteral("Sho&w deleted"), this)),
       follow_(new QTimer(this)) {
   setWindowTitle(QStringLiteral("History"));
+  QString missing;
+  extension_ = LoadHistoryExtension(missing);
+  QWidget* chart_part = nullptr;
+  if (extension_ != nullptr) {
+    chart_ = extension_->CreateChart(this);
+    chart_part = chart_->Widget();
+    chart_->OnPointClicked([this](qint64 id) { SelectResult(id); });
+  } else {
+    // The table and the statistics work on; the user learns what is amiss.
+    auto* note =
+        new QLabel(QStringLiteral("The control chart and the printed report are not installed: %1")
+                       .arg(missing),
+                   this);
+    note->setObjectName(QStringLiteral("ChartMissing"));
+    note->setWordWrap(true);
+    chart_part = note;
+  }
   setObjectName(QStringLiteral("HistoryWindow"));
 
   filter_->setObjectName(QStringLiteral("HistoryFilter"));
@@ -185,14 +200,14 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   split->setObjectName(QStringLiteral("HistorySplit"));
   split->setChildrenCollapsible(false);
   split->addWidget(rows_part);
-  split->addWidget(chart_);
+  split->addWidget(chart_part);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   layout->addWidget(split, 1);
   layout->addLayout(commands);
   // Tab goes down the window: filter, table, statistics, chart, then the
   // buttons.
-  std::vector<QWidget*> order = {filter_, table_, statistics_, chart_};
+  std::vector<QWidget*> order = {filter_, table_, statistics_, chart_part};
   order.insert(order.end(), buttons.begin(), buttons.end());
   order.push_back(show_deleted_);
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -225,7 +240,6 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
               UpdateChart();
             }
           });
-  connect(chart_, &ControlChartView::PointClicked, this, &HistoryWindow::SelectResult);
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &HistoryWindow::UpdateChart);
   connect(model_, &HistoryModel::LabelRefused, this, [this](const QString& reason) {
@@ -392,8 +406,8 @@ void HistoryWindow::SelectionChanged() {
   save_->setEnabled(any);
   clear_->setEnabled(any);
   delete_->setEnabled(!live.empty());
-  print_->setEnabled(!live.empty());
-  export_pdf_->setEnabled(!live.empty());
+  print_->setEnabled(extension_ != nullptr && !live.empty());
+  export_pdf_->setEnabled(extension_ != nullptr && !live.empty());
   restore_->setEnabled(any_deleted);
 }
 
@@ -510,6 +524,7 @@ bool HistoryWindow::Written(bool written) {
 namespace ui {
 
 void HistoryWindow::UpdateChart() {
+  if (chart_ == nullptr) return;
   // The element of the selection when it has one, else of the current row.
   QString element;
   bool one_element = true;
@@ -596,7 +611,7 @@ ReplicateReport HistoryWindow::Report() const {
       !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const history::HistoryRow& row) {
         return QString::fromStdString(row.element) == charted_element_;
       });
-  if (one_element && chart_->PointCount() > 0) {
+  if (one_element && chart_ != nullptr && chart_->PointCount() > 0) {
     report.chart = chart_->Picture(kReportChartSize);
     report.chart_summary = chart_->Summary();
   }
@@ -604,12 +619,12 @@ ReplicateReport HistoryWindow::Report() const {
 }
 
 void HistoryWindow::Print() {
-  if (SelectedRows(false).empty()) return;
-  PrintWithDialog(Report(), this);
+  if (extension_ == nullptr || SelectedRows(false).empty()) return;
+  extension_->Print(Report(), this);
 }
 
 void HistoryWindow::ExportPdf() {
-  if (SelectedRows(false).empty()) return;
+  if (extension_ == nullptr || SelectedRows(false).empty()) return;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = QFileDialog::getSaveFileName(
       this, QStringLiteral("Export PDF"), folder + QStringLiteral("/replicates.pdf"),
@@ -622,7 +637,7 @@ void HistoryWindow::ExportPdf() {
     return;
   }
   QString error;
-  if (!ui::ExportPdf(Report(), path, error)) {
+  if (!extension_->ExportPdf(Report(), path, error)) {
     Application::Instance()->ShowMessage(
         QStringLiteral("The report could not be written to %1: %2").arg(path, error));
   }

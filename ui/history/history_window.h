@@ -20,7 +20,8 @@ class Record;
 
 namespace ui {
 
-class ControlChartView;
+class ControlChart;
+class HistoryExtension;
 class HistoryModel;
 class HistoryProxy;
 struct ReplicateReport;
@@ -48,6 +49,8 @@ class HistoryWindow : public QMainWindow {
   // can be typed at once.
   void ShowNewRows();
   HistoryModel* Model() const { return model_; }
+  // The control chart; none when the module that draws it is missing.
+  ControlChart* Chart() const { return chart_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -91,7 +94,9 @@ class HistoryWindow : public QMainWindow {
   HistoryProxy* proxy_;
   QLineEdit* filter_;
   QTableView* table_;
-  ControlChartView* chart_;
+  // The chart and report module, and the chart it made; none without it.
+  HistoryExtension* extension_;
+  ControlChart* chart_ = nullptr;
   // The element charted, and whether its rows changed since.
   QString charted_element_;
   bool chart_stale_ = true;

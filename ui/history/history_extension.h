@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+#include <functional>
+#include <vector>
+
+#include "history/content_text.h"
+
+class QWidget;
+
+// The History window's control chart and printed report live in a module
+// of their own, loaded when the first History window opens: Qt Charts and
+// Qt Print Support then cost the program's start-up nothing.
+namespace ui {
+
+// One result on the chart: its row in the record, its content, and what
+// hovering it shows (its date, content and sample label).
+struct ChartPoint {
+  qint64 id = 0;
+  history::Hundredths content;
+  QString note;
+};
+
+// An individuals control chart of one element's results in the order
+// pressed, a widget named "Control chart" for screen readers and described
+// by its figures.
+class ControlChart {
+ public:
+  virtual ~ControlChart() = default;
+  // The chart's widget, owned by the parent it was made with.
+  virtual QWidget* Widget() = 0;
+  // Charts these results with numbers in `mark`; with fewer than two, or
+  // contents beyond the statistics' bounds, says so instead.
+  virtual void ShowResults(const QString& element, std::vector<ChartPoint> points, char mark) = 0;
+  // An empty chart that says why.
+  virtual void ShowNothing(const QString& why) = 0;
+  // What the accessible description says: the figures, or why there are none.
+  virtual QString Summary() const = 0;
+  virtual qsizetype PointCount() const = 0;
+  // Where a point is drawn, in the widget's coordinates.
+  virtual QPoint PointPosition(qsizetype index) const = 0;
+  // The chart drawn at `size`, white behind it, for a printed report.
+  virtual QImage Picture(const QSize& size) = 0;
+  // Called with the record id of a point the user clicks.
+  virtual void OnPointClicked(std::function<void(qint64)> clicked) = 0;
+};
+
+// What a printed report of selected results holds, as the History window
+// shows it: texts ready to print (dates and contents as in the table).
+struct ReplicateReport {
+  QString title;       // the program's title
+  QString printed_at;  // the date and time of printing
+  QStringList columns;
+  std::vector<QStringList> rows;  // one text per column, the sample label last
+  int marked_row = -1;            // Grubbs' finding, printed bold; -1 for none
+  QString statistics;             // the statistics line, outlier check included
+  QString chart_summary;          // the chart's figures, beside its picture
+  QImage chart;                   // none when the rows are of several elements
+};
+
+class HistoryExtension {
+ public:
+  virtual ~HistoryExtension() = default;
+  virtual ControlChart* CreateChart(QWidget* parent) = 0;
+  // Writes the report as a PDF file; false with `error` set when it cannot.
+  virtual bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) = 0;
+  // Asks for a printer with the system's print dialog and prints on it.
+  virtual void Print(const ReplicateReport& report, QWidget* parent) = 0;
+};
+
+// The module, loaded once; nothing, with `error` set, when it cannot be.
+HistoryExtension* LoadHistoryExtension(QString& error);
+
+}  // namespace ui
+
+#define TITRATION_HISTORY_EXTENSION_IID "org.titration.HistoryExtension/1"
+Q_DECLARE_INTERFACE(ui::HistoryExtension, TITRATION_HISTORY_EXTENSION_IID)
