@@ -1,7 +1,8 @@
 // The History window on the offscreen platform: opening it on a record of
-// a million rows up to its first complete paint, scrolling it a page, and a
-// whole press of "Okey" in the real main window with and without its row
-// committed, so the difference is what keeping a press costs.
+// a million rows up to its first complete paint, scrolling it a page, the
+// control chart of 10,000 results to its first paint, and a whole press of
+// "Okey" in the real main window with and without its row committed, so the
+// difference is what keeping a press costs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/million_record.h"
+#include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_recorder.h"
 #include "ui/history/history_window.h"
@@ -94,6 +96,48 @@ void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeleteOneRowInOpenWindow)->Unit(benchmark::kMillisecond);
+
+// The chart of an element with 10,000 results, from the selection of one of
+// its rows (its rows read, limits computed, points placed) to the chart's
+// first paint. A row of another element is selected between runs, untimed.
+void BM_ChartOfTenThousandRows(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("chart_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  auto record = history::Record::Open(folder / "history.sqlite").record;
+  std::vector<history::NewResult> rows;
+  for (int i = 0; i < 10000; ++i) {
+    rows.push_back({"2024-05-01T14:03:07+02:00", "Eu", "0.5", "10", "10", 1500 + i % 37});
+  }
+  rows.push_back({"2024-05-01T14:03:07+02:00", "Sr", "0.5", "10", "10", 1095});
+  if (!record || !record->InsertAll(rows)) {
+    state.SkipWithError("the record cannot be written");
+    return;
+  }
+  ui::HistoryWindow window(*record, folder / "history.sqlite");
+  window.show();
+  QCoreApplication::processEvents();
+  if (window.Chart() == nullptr) {
+    state.SkipWithError("the chart module is not found");
+    return;
+  }
+  QTableView* table = TableOf(window);
+  const auto select = [table](int row) {
+    table->selectionModel()->select(
+        table->model()->index(row, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    select(10000);
+    state.ResumeTiming();
+    select(0);
+    window.Chart()->Widget()->repaint();
+  }
+  if (window.Chart()->PointCount() != 10000) state.SkipWithError("points lost");
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ChartOfTenThousandRows)->Unit(benchmark::kMillisecond);
 
 // The main window with Eu 0.5 10 10 entered; with `keep`, its presses go to
 // the record as in the program.

@@ -364,14 +364,17 @@ std::vector<RecordedResult> Record::Read(sqlite::Statement& query) {
   return rows;
 }
 
-std::vector<RecordedResult> Record::LiveRowsOf(std::string_view element) {
+std::vector<RecordedResult> Record::LatestLiveRowsOf(std::string_view element, std::size_t limit) {
   std::string sql = "SELECT ";
   sql += kColumns;
-  sql += " FROM results WHERE element = ?1 AND deleted_at IS NULL ORDER BY id";
+  sql += " FROM results WHERE element = ?1 AND deleted_at IS NULL ORDER BY id DESC LIMIT ?2";
   sqlite::Statement& query = Prepared(sql);
   if (!query.valid()) return {};
   query.Bind(1, element);
-  return Read(query);
+  query.Bind(2, static_cast<std::int64_t>(limit));
+  std::vector<RecordedResult> rows = Read(query);
+  std::ranges::reverse(rows);
+  return rows;
 }
 
 std::vector<RecordedResult> Record::RowsAfter(std::int64_t after_id, std::size_t limit,

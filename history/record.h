@@ -130,9 +130,9 @@ class Record {
   std::vector<RecordedResult> RowsFromEnd(std::int64_t offset, std::size_t limit,
                                           Visibility visibility);
   std::optional<RecordedResult> Row(std::int64_t id);
-  // The live rows whose element text is exactly `element`, in the order
-  // pressed: the points of its control chart.
-  std::vector<RecordedResult> LiveRowsOf(std::string_view element);
+  // The latest `limit` live rows whose element text is exactly `element`,
+  // in the order pressed: the points of its control chart.
+  std::vector<RecordedResult> LatestLiveRowsOf(std::string_view element, std::size_t limit);
   std::vector<AuditEntry> AuditOf(std::int64_t id);
 
   // Changes whenever another connection commits: poll it to follow them.

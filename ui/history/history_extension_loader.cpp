@@ -29,8 +29,7 @@ HistoryExtension* LoadHistoryExtension(QString& error) {
   if (loaded != nullptr) return loaded;
   QStringList tried;
   for (const QString& folder : Candidates()) {
-    const QString file =
-        QDir(folder).filePath(QStringLiteral(TITRATION_EXTENSION_FILE));
+    const QString file = QDir(folder).filePath(QStringLiteral(TITRATION_EXTENSION_FILE));
     if (!QFileInfo::exists(file)) {
       tried << folder;
       continue;

@@ -45,6 +45,9 @@ namespace {
 const QString kStatisticsHint =
     QStringLiteral("Select two or more rows of one element for their statistics.");
 const QString kChartHint = QStringLiteral("Select a row to chart the results of its element.");
+// The chart shows an element's latest results, at most this many: a lab
+// reads the recent run, and a long record opens as fast as a short one.
+constexpr std::size_t kChartedResults = 10'000;
 // The chart's picture in a printed report, in pixels.
 constexpr QSize kReportChartSize(1000, 460);
 
@@ -551,7 +554,8 @@ void HistoryWindow::UpdateChart() {
   charted_element_ = element;
   chart_stale_ = false;
   std::vector<ChartPoint> points;
-  const std::vector<history::RecordedResult> rows = record_.LiveRowsOf(element.toStdString());
+  const std::vector<history::RecordedResult> rows =
+      record_.LatestLiveRowsOf(element.toStdString(), kChartedResults);
   points.reserve(rows.size());
   for (const history::RecordedResult& row : rows) {
     const qlonglong hundredths = row.result.content_hundredths;

@@ -69,13 +69,13 @@ TEST_F(RecordTest, VersionOneRecordIsMigratedKeepingItsRows) {
   EXPECT_EQ(Pragma(file_, "PRAGMA user_version"), schema::CurrentVersion());
   EXPECT_EQ(Pragma(file_, "SELECT count(*) FROM sqlite_master WHERE name = 'results_live_element'"),
             1);
-  const std::vector<RecordedResult> rows = record->LiveRowsOf("Sr");
+  const std::vector<RecordedResult> rows = record->LatestLiveRowsOf("Sr", 10);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].result.content_hundredths, 1095);
 }
 
-// A control chart's points: the live rows of exactly that element, in the
-// order pressed.
+// A control chart's points: the latest live rows of exactly that element,
+// in the order pressed.
 TEST_F(RecordTest, LiveRowsOfAnElementLeaveOutOthersAndDeletedRows) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
@@ -86,8 +86,9 @@ TEST_F(RecordTest, LiveRowsOfAnElementLeaveOutOthersAndDeletedRows) {
     ids.push_back(*record->Insert(result));
   }
   ASSERT_TRUE(record->MarkDeleted(std::vector<std::int64_t>{ids[2]}));
-  EXPECT_EQ(Ids(record->LiveRowsOf("Eu")), (std::vector<std::int64_t>{ids[0], ids[4]}));
-  EXPECT_TRUE(record->LiveRowsOf("Ca").empty());
+  EXPECT_EQ(Ids(record->LatestLiveRowsOf("Eu", 10)), (std::vector<std::int64_t>{ids[0], ids[4]}));
+  EXPECT_EQ(Ids(record->LatestLiveRowsOf("Eu", 1)), (std::vector<std::int64_t>{ids[4]}));
+  EXPECT_TRUE(record->LatestLiveRowsOf("Ca", 10).empty());
 }
 
 TEST_F(RecordTest, EmptyFileOfZeroBytesBecomesARecord) {
