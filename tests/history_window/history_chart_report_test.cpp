@@ -225,6 +225,23 @@ class HistoryChartReportTest : public QObject {
     QVERIFY(red);
   }
 
+  // A report that cannot be written is told, naming the file, and leaves
+  // nothing behind.
+  void ExportPdfIntoAMissingFolderSaysSo() {
+    ui_test::ErrorBoxRecorder recorder;
+    Window window({Row("Sr", "10.95"), Row("Sr", "11.05")});
+    QVERIFY(window.Show());
+    window.Select({0, 1});
+    const QString target = window.dir.filePath("missing/report.pdf");
+    ui_test::AcceptNextFileDialog(target);
+    window.Command("ExportPdf")->trigger();
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QVERIFY2(
+        recorder.Boxes().front().text.startsWith("The report could not be written to " + target),
+        qPrintable(recorder.Boxes().front().text));
+  }
+
   // Ctrl+P opens the print dialog; printing to a file gives the same report.
   void PrintGoesThroughThePrintDialog() {
     Window window({Row("Sr", "10.95"), Row("Sr", "11.05")});

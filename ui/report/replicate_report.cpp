@@ -1,10 +1,10 @@
 #include "ui/report/replicate_report.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -70,7 +70,9 @@ void PrintReport(const ReplicateReport& report, QPagedPaintDevice& device) {
 }
 
 bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) {
-  QFile file(path);
+  // Written beside the target and renamed over it: a failed export leaves an
+  // earlier file whole.
+  QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     error = file.errorString();
     return false;
@@ -83,7 +85,7 @@ bool ExportPdf(const ReplicateReport& report, const QString& path, QString& erro
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     PrintReport(report, writer);
   }
-  if (file.error() != QFileDevice::NoError || !file.flush()) {
+  if (!file.commit()) {
     error = file.errorString();
     return false;
   }
