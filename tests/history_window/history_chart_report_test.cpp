@@ -165,7 +165,7 @@ class HistoryChartReportTest : public QObject {
     Window window(ElevenAndOne());
     QVERIFY(window.Show());
     QAbstractItemModel* model = window.Table()->model();
-    QVERIFY(model->setData(model->index(13, 6), "Lot 7 / A"));
+    QVERIFY(model->setData(model->index(13, 6), "<b>Lot 7</b> / A"));
     window.Select({0});
     QChartView* view = window.ChartView();
     ui::ControlChart* chart = window.Chart();
@@ -173,8 +173,8 @@ class HistoryChartReportTest : public QObject {
     const QPoint last = chart->PointPosition(11);
     QTest::mouseMove(view->viewport(), last);
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over the point");
-    QCOMPARE(QToolTip::text(),
-             "Result 12 of Eu: " + window.Cell(13, 0) + ", 11.00 %, sample Lot 7 / A");
+    QCOMPARE(ui_test::ShownTooltip(),
+             "Result 12 of Eu: " + window.Cell(13, 0) + ", 11.00 %, sample <b>Lot 7</b> / A");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, last);
     const QModelIndexList selected = window.Table()->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,15 @@ inline void ClickNextBoxButton(const QString& text, SeenBox* seen) {
       if (button->text() == text) button->click();
     }
   });
+}
+
+// The tooltip's text as the user reads it: tooltips are given as rich text
+// so that no field or label is read as markup. Line breaks are dropped.
+inline QString ShownTooltip() {
+  return QTextDocumentFragment::fromHtml(QToolTip::text())
+      .toPlainText()
+      .remove(u'\n')
+      .remove(QChar::LineSeparator);
 }
 
 // Waits for the next file dialog and accepts it with `path` typed in.

@@ -715,10 +715,17 @@ class HistoryWindowTest : public QObject {
       QHelpEvent event(QEvent::ToolTip, cell.center(),
                        table->viewport()->mapToGlobal(cell.center()));
       QCoreApplication::sendEvent(table->viewport(), &event);
-      return QToolTip::isVisible() ? QToolTip::text() : QString();
+      return QToolTip::isVisible() ? ui_test::ShownTooltip() : QString();
     };
-    QCOMPARE(tooltip_at(1, 1).remove(u'\n'), QString::fromStdString(longest));
+    QCOMPARE(tooltip_at(1, 1), QString::fromStdString(longest));
     QCOMPARE(tooltip_at(0, 1), QString());  // "Eu" shows whole
+    // A label that looks like markup is shown as typed.
+    const QString markup = "<b>" + QString(150, u'M') + "</b> &amp;";
+    QVERIFY(table->model()->setData(table->model()->index(0, 6), markup));
+    columns->setStretchLastSection(false);
+    columns->resizeSection(6, 80);
+    table->scrollTo(table->model()->index(0, 6));
+    QCOMPARE(tooltip_at(0, 6), markup);
     QToolTip::hideText();
   }
 

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -31,6 +32,18 @@ double Value(const history::FixedDecimal& level) {
 double Value(const history::Hundredths& content) {
   const double magnitude = static_cast<double>(content.magnitude) / 100.0;
   return content.negative ? -magnitude : magnitude;
+}
+
+// Whole numbers of results between ticks on the order axis: 1, 2 or 5
+// times a power of ten, about eight ticks in all.
+double TickStep(qsizetype count) {
+  double step = 1;
+  while (true) {
+    for (const double factor : {1.0, 2.0, 5.0}) {
+      if (static_cast<double>(count) / (step * factor) <= 8) return step * factor;
+    }
+    step *= 10;
+  }
 }
 
 QLineSeries* LimitLine(const QString& name, const QColor& colour, Qt::PenStyle style) {
@@ -68,7 +81,8 @@ ControlChartView::ControlChartView(QWidget* parent)
   setAccessibleName(QStringLiteral("Control chart"));
   setRenderHint(QPainter::Antialiasing);
   setFocusPolicy(Qt::StrongFocus);
-  setMinimumHeight(180);
+  // Room for the title, the plot, both axes and the legend.
+  setMinimumHeight(260);
 
   results_->setName(QStringLiteral("Results"));
   results_->setPen(QPen(kResultColour, 1.5));
@@ -82,7 +96,10 @@ ControlChartView::ControlChartView(QWidget* parent)
   chart->setMargins(QMargins(4, 4, 4, 4));
   chart->legend()->setAlignment(Qt::AlignBottom);
   order_axis_->setTitleText(QStringLiteral("Order pressed"));
-  order_axis_->setLabelFormat(QStringLiteral("%d"));
+  // Whole result numbers: localized labels take only the "%.Nf" forms.
+  order_axis_->setLabelFormat(QStringLiteral("%.0f"));
+  order_axis_->setTickType(QValueAxis::TicksDynamic);
+  order_axis_->setTickAnchor(1);
   content_axis_->setTitleText(QStringLiteral("Content (%)"));
   content_axis_->setLabelFormat(QStringLiteral("%.2f"));
   chart->addAxis(order_axis_, Qt::AlignBottom);
@@ -117,7 +134,7 @@ void ControlChartView::Clear() {
 
 void ControlChartView::ShowNothing(const QString& why) {
   Clear();
-  chart()->setTitle(why);
+  chart()->setTitle(why.toHtmlEscaped());
   chart()->legend()->setVisible(false);
   order_axis_->setVisible(false);
   content_axis_->setVisible(false);
@@ -183,11 +200,13 @@ void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoin
   chart()->setLocalizeNumbers(true);
   const double margin = std::max((high - low) * 0.08, 0.01);
   order_axis_->setRange(0.5, static_cast<double>(count) + 0.5);
+  order_axis_->setTickInterval(TickStep(count));
   content_axis_->setRange(low - margin, high + margin);
   order_axis_->setVisible(true);
   content_axis_->setVisible(true);
   chart()->legend()->setVisible(true);
-  chart()->setTitle(QStringLiteral("Control chart: %1").arg(element));
+  // The title is drawn as rich text: an element's text is shown as typed.
+  chart()->setTitle(QStringLiteral("Control chart: %1").arg(element.toHtmlEscaped()));
   setAccessibleDescription(QString::fromStdString(
       history::ControlChartSummary(element.toStdString(), *limits, contents, mark)));
 }
@@ -223,7 +242,10 @@ void ControlChartView::Hovered(const QPointF& value, bool entered) {
     QToolTip::hideText();
     return;
   }
-  QToolTip::showText(QCursor::pos(), points_[static_cast<std::size_t>(*index)].note, this);
+  // As plain text: a label is never read as markup.
+  QToolTip::showText(QCursor::pos(),
+                     Qt::convertFromPlainText(points_[static_cast<std::size_t>(*index)].note),
+                     this);
 }
 
 void ControlChartView::Clicked(const QPointF& value) {

@@ -14,8 +14,8 @@ bool HistoryExtensionPlugin::ExportPdf(const ReplicateReport& report, const QStr
   return ui::ExportPdf(report, path, error);
 }
 
-void HistoryExtensionPlugin::Print(const ReplicateReport& report, QWidget* parent) {
-  PrintWithDialog(report, parent);
+bool HistoryExtensionPlugin::Print(const ReplicateReport& report, QWidget* parent) {
+  return PrintWithDialog(report, parent);
 }
 
 }  // namespace ui

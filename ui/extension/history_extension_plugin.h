@@ -16,7 +16,7 @@ class HistoryExtensionPlugin : public QObject, public HistoryExtension {
  public:
   ControlChart* CreateChart(QWidget* parent) override;
   bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) override;
-  void Print(const ReplicateReport& report, QWidget* parent) override;
+  bool Print(const ReplicateReport& report, QWidget* parent) override;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace ui {
@@ -43,8 +44,10 @@ bool HistoryCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     QToolTip::hideText();
     return true;
   }
-  QToolTip::showText(event->globalPos(), FoldedText(cell.text, kTooltipLine), view->viewport(),
-                     option.rect);
+  // As plain text: a label or field is never read as markup.
+  QToolTip::showText(event->globalPos(),
+                     Qt::convertFromPlainText(FoldedText(cell.text, kTooltipLine)),
+                     view->viewport(), option.rect);
   return true;
 }
 

@@ -67,8 +67,9 @@ class HistoryExtension {
   virtual ControlChart* CreateChart(QWidget* parent) = 0;
   // Writes the report as a PDF file; false with `error` set when it cannot.
   virtual bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) = 0;
-  // Asks for a printer with the system's print dialog and prints on it.
-  virtual void Print(const ReplicateReport& report, QWidget* parent) = 0;
+  // Asks for a printer with the system's print dialog and prints on it;
+  // false when the printer failed (a cancelled dialog is no failure).
+  virtual bool Print(const ReplicateReport& report, QWidget* parent) = 0;
 };
 
 // The module, loaded once; nothing, with `error` set, when it cannot be.

@@ -204,8 +204,10 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   split->setChildrenCollapsible(false);
   split->addWidget(rows_part);
   split->addWidget(chart_part);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  // Shares of the height, scaled to the splitter's own when it is laid out.
+  split->setSizes({11, 9});
   layout->addWidget(split, 1);
   layout->addLayout(commands);
   // Tab goes down the window: filter, table, statistics, chart, then the
@@ -268,8 +270,14 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   follow_->start(kFollowMilliseconds);
   SizeColumns();
   table_->scrollToBottom();
+  // The keys and the chart start on the latest row, the one in view.
+  if (proxy_->rowCount() > 0) {
+    table_->selectionModel()->setCurrentIndex(
+        proxy_->index(proxy_->rowCount() - 1, HistoryModel::kSample),
+        QItemSelectionModel::NoUpdate);
+  }
   SelectionChanged();
-  if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(760, 640);
+  if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(780, 720);
 }
 
 QAction* HistoryWindow::AddCommand(const QString& name, const QString& text,
@@ -491,7 +499,11 @@ void HistoryWindow::DeleteSelection() {
           ? QStringLiteral("Delete the selected row from the history?")
           : QStringLiteral("Delete the %1 selected rows from the history?").arg(rows.size());
   if (!Confirm(question)) return;
-  if (Written(record_.MarkDeleted(IdsAt(rows)))) model_->RowsDeletedOrRestored(rows);
+  if (Written(record_.MarkDeleted(IdsAt(rows)))) {
+    model_->RowsDeletedOrRestored(rows);
+    // Shown greyed, they stay selected but leave the statistics.
+    SelectionChanged();
+  }
 }
 
 void HistoryWindow::ClearAll() {
@@ -505,7 +517,10 @@ void HistoryWindow::ClearAll() {
 
 void HistoryWindow::RestoreSelection() {
   const std::vector<int> rows = SelectedRows(true);
-  if (Written(record_.Restore(IdsAt(rows)))) model_->RowsDeletedOrRestored(rows);
+  if (Written(record_.Restore(IdsAt(rows)))) {
+    model_->RowsDeletedOrRestored(rows);
+    SelectionChanged();
+  }
 }
 
 bool HistoryWindow::Confirm(const QString& question) {
@@ -624,7 +639,9 @@ ReplicateReport HistoryWindow::Report() const {
 
 void HistoryWindow::Print() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
-  extension_->Print(Report(), this);
+  if (!extension_->Print(Report(), this)) {
+    Application::Instance()->ShowMessage(QStringLiteral("The report could not be printed."));
+  }
 }
 
 void HistoryWindow::ExportPdf() {

@@ -8,7 +8,7 @@ namespace ui {
 
 QWidget* LabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  QWidget* editor = HistoryCellDelegate::createEditor(parent, option, index);
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     // UTF-16 units, never more characters than the record takes.
     line->setMaxLength(static_cast<int>(history::kMaxLabelLength));

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/history/history_cell_delegate.h"
 
 namespace ui {
 
-// Edits a sample label in its cell, bounded as the record bounds labels.
-class LabelDelegate : public QStyledItemDelegate {
+// Edits a sample label in its cell, bounded as the record bounds labels; a
+// label cut short shows whole in its tooltip, as other cells do.
+class LabelDelegate : public HistoryCellDelegate {
   Q_OBJECT
 
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using HistoryCellDelegate::HistoryCellDelegate;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;

@@ -1,5 +1,6 @@
 #include "ui/report/replicate_report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -7,6 +8,7 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 namespace ui {
 
@@ -19,11 +21,12 @@ QString Cell(const QString& tag, const QString& text, bool bold) {
   return QStringLiteral("<%1>%2</%1>").arg(tag, bold ? "<b>" + escaped + "</b>" : escaped);
 }
 
-// The chart's width on paper, in the document's pixels of 1/96 inch: the
-// width of an A4 or Letter page within its margins.
-constexpr int kChartWidth = 640;
+// The chart's width on paper at most, in pixels of 1/96 inch (6.7 inches):
+// narrower pages get a narrower chart.
+constexpr qreal kChartWidth = 640;
+constexpr qreal kPixelsPerInch = 96;
 
-QString Html(const ReplicateReport& report) {
+QString Html(const ReplicateReport& report, qreal chart_width) {
   QString html = QStringLiteral("<html><body>");
   html += QStringLiteral("<h2>%1</h2>").arg(report.title.toHtmlEscaped());
   html +=
@@ -45,7 +48,7 @@ QString Html(const ReplicateReport& report) {
   if (!report.chart.isNull()) {
     html += QStringLiteral("<p><img src=\"%1\" width=\"%2\"></p>")
                 .arg(kChartName.toString())
-                .arg(kChartWidth);
+                .arg(chart_width);
     html += QStringLiteral("<p>Control chart of %1</p>").arg(report.chart_summary.toHtmlEscaped());
   }
   html += QStringLiteral("</body></html>");
@@ -54,19 +57,27 @@ QString Html(const ReplicateReport& report) {
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> ReportDocument(const ReplicateReport& report) {
+std::unique_ptr<QTextDocument> ReportDocument(const ReplicateReport& report,
+                                              QPagedPaintDevice& device) {
   auto document = std::make_unique<QTextDocument>();
   document->setUndoRedoEnabled(false);
+  // Laid out in the device's own pixels on its printable area, so that
+  // print() adds no margins of its own and nothing runs past the page.
+  document->documentLayout()->setPaintDevice(&device);
+  document->setPageSize(QSizeF(device.width(), device.height()));
   if (!report.chart.isNull()) {
     document->addResource(QTextDocument::ImageResource, kChartName, report.chart);
   }
-  document->setHtml(Html(report));
+  // Picture widths are given in 1/96 inch and scaled to the device, and so
+  // are the document's margins on either side; a pixel more for rounding.
+  const qreal scale = device.logicalDpiX() / kPixelsPerInch;
+  const qreal room = device.width() / scale - 2 * document->documentMargin() - 1;
+  document->setHtml(Html(report, std::min(kChartWidth, room)));
   return document;
 }
 
 void PrintReport(const ReplicateReport& report, QPagedPaintDevice& device) {
-  // Laid out anew on the device's pages, fonts and pictures at its resolution.
-  ReportDocument(report)->print(&device);
+  ReportDocument(report, device)->print(&device);
 }
 
 bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) {
@@ -92,12 +103,14 @@ bool ExportPdf(const ReplicateReport& report, const QString& path, QString& erro
   return true;
 }
 
-void PrintWithDialog(const ReplicateReport& report, QWidget* parent) {
+bool PrintWithDialog(const ReplicateReport& report, QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(report.title);
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle(QStringLiteral("Print"));
-  if (dialog.exec() == QDialog::Accepted) PrintReport(report, printer);
+  if (dialog.exec() != QDialog::Accepted) return true;
+  PrintReport(report, printer);
+  return printer.printerState() != QPrinter::Error;
 }
 
 }  // namespace ui

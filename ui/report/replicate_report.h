@@ -11,10 +11,11 @@ class QWidget;
 
 namespace ui {
 
-// The report laid out as a document: title, date, the rows with their
-// labels, their statistics and the control chart. Texts are escaped, never
-// read as markup.
-std::unique_ptr<QTextDocument> ReportDocument(const ReplicateReport& report);
+// The report laid out as a document on the device's pages: title, date,
+// the rows with their labels, their statistics and the control chart, no
+// wider than the page. Texts are escaped, never read as markup.
+std::unique_ptr<QTextDocument> ReportDocument(const ReplicateReport& report,
+                                              QPagedPaintDevice& device);
 
 // Prints on `device` (a printer or a PDF writer), page by page.
 void PrintReport(const ReplicateReport& report, QPagedPaintDevice& device);
@@ -22,7 +23,8 @@ void PrintReport(const ReplicateReport& report, QPagedPaintDevice& device);
 // Writes the report as a PDF file; false with `error` set when it cannot.
 bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error);
 
-// Asks for a printer with the system's print dialog and prints on it.
-void PrintWithDialog(const ReplicateReport& report, QWidget* parent);
+// Asks for a printer with the system's print dialog and prints on it;
+// false when the printer failed (a cancelled dialog is no failure).
+bool PrintWithDialog(const ReplicateReport& report, QWidget* parent);
 
 }  // namespace ui

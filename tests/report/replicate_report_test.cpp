@@ -1,0 +1,75 @@
+// The printed report laid out on pages of several sizes: the chart never
+// runs past the page's printable width, and texts are printed as typed.
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QTest>
+#include <QTextDocument>
+
+#include "ui/report/replicate_report.h"
+
+namespace {
+
+ui::ReplicateReport Report() {
+  ui::ReplicateReport report;
+  report.title = QStringLiteral("Analysis");
+  report.printed_at = QStringLiteral("15.12.26 18:00");
+  report.columns = {QStringLiteral("Element"), QStringLiteral("Content (%)"),
+                    QStringLiteral("Sample")};
+  report.rows = {{QStringLiteral("Eu"), QStringLiteral("15.20"), QStringLiteral("<i>A</i> & B")},
+                 {QStringLiteral("Eu"), QStringLiteral("15.30"), QString()}};
+  report.statistics = QStringLiteral("n = 2   mean = 15.250 %");
+  report.chart_summary = QStringLiteral("Eu: n = 2");
+  report.chart = QImage(1000, 460, QImage::Format_RGB32);
+  report.chart.fill(Qt::red);
+  return report;
+}
+
+}  // namespace
+
+class ReplicateReportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ChartFitsThePrintableWidth_data() {
+    QTest::addColumn<QPageSize::PageSizeId>("page");
+    QTest::addColumn<int>("resolution");
+    QTest::newRow("A4, 1200 dpi") << QPageSize::A4 << 1200;
+    QTest::newRow("Letter, 600 dpi") << QPageSize::Letter << 600;
+    QTest::newRow("A5, 300 dpi") << QPageSize::A5 << 300;  // narrower than the chart's width
+  }
+  void ChartFitsThePrintableWidth() {
+    QFETCH(QPageSize::PageSizeId, page);
+    QFETCH(int, resolution);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setResolution(resolution);
+    writer.setPageSize(QPageSize(page));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    const std::unique_ptr<QTextDocument> document = ui::ReportDocument(Report(), writer);
+    QCOMPARE(document->pageSize(), QSizeF(writer.width(), writer.height()));
+    const QSizeF laid_out = document->documentLayout()->documentSize();
+    QVERIFY2(laid_out.width() <= writer.width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(laid_out.width()).arg(writer.width())));
+    // The A4 and Letter charts are the full 6.7 inches wide.
+    if (page != QPageSize::A5) {
+      QVERIFY(document->toHtml().contains(QStringLiteral("width=\"640\"")));
+    }
+  }
+
+  void TextsArePrintedAsTyped() {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    const std::unique_ptr<QTextDocument> document = ui::ReportDocument(Report(), writer);
+    const QString text = document->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("<i>A</i> & B")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("n = 2   mean = 15.250 %")));
+    QVERIFY(text.contains(QStringLiteral("Control chart of Eu: n = 2")));
+  }
+};
+
+QTEST_MAIN(ReplicateReportTest)
+#include "replicate_report_test.moc"
