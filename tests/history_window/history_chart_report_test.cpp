@@ -184,6 +184,36 @@ class HistoryChartReportTest : public QObject {
     QCOMPARE(window.Table()->selectionModel()->selectedRows().front().row(), 5);
   }
 
+  // With the focus on the chart, the keys step through its points, each
+  // told by its note, and Enter selects the row of the point stepped to.
+  void KeysStepThroughThePointsAndPickOne() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    window.Select({0});
+    QChartView* view = window.ChartView();
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_End);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(ui_test::ShownTooltip().startsWith("Result 12 of Eu:"),
+             qPrintable(ui_test::ShownTooltip()));
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
+    QVERIFY2(ui_test::ShownTooltip().startsWith("Result 10 of Eu:"),
+             qPrintable(ui_test::ShownTooltip()));
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QVERIFY2(ui_test::ShownTooltip().startsWith("Result 4 of Eu:"),
+             qPrintable(ui_test::ShownTooltip()));
+    QTest::keyClick(view, Qt::Key_Return);
+    // The fourth Eu result is the sixth row: two Sr rows come before it.
+    const QModelIndexList selected = window.Table()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 5);
+  }
+
   // The PDF holds the title, the date, the rows with their labels (markup
   // in a label printed as typed), the statistics with Grubbs' verdict and
   // the chart with its figures; its first page shows the chart's colours.

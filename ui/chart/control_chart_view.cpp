@@ -1,6 +1,7 @@
 #include "ui/chart/control_chart_view.h"
 
 #include <QChart>
+#include <QKeyEvent>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
@@ -22,6 +23,7 @@ const QColor kResultColour(0x1f, 0x4e, 0x9a);
 const QColor kMeanColour(0x2e, 0x7d, 0x32);
 const QColor kWarningColour(0xe0, 0x8a, 0x00);
 const QColor kActionColour(0xc6, 0x28, 0x28);
+const QColor kStepColour(0x00, 0x00, 0x00);
 
 double Value(const history::FixedDecimal& level) {
   const double magnitude =
@@ -89,6 +91,7 @@ ControlChartView::ControlChartView(QWidget* parent)
   results_->setColor(kResultColour);
   results_->setPointsVisible(true);
   results_->setMarkerSize(6);
+  results_->setSelectedColor(kStepColour);
 
   QChart* chart = this->chart();
   // The first paint is not held up by an animation.
@@ -125,6 +128,8 @@ ControlChartView::ControlChartView(QWidget* parent)
 
 void ControlChartView::Clear() {
   points_.clear();
+  stepped_.reset();
+  results_->deselectAllPoints();
   for (QXYSeries* series :
        std::initializer_list<QXYSeries*>{results_, beyond_warning_, beyond_action_, mean_,
                                          warning_low_, warning_high_, action_low_, action_high_}) {
@@ -234,6 +239,60 @@ QImage ControlChartView::Picture(const QSize& size) {
   painter.end();
   chart()->resize(shown);
   return picture;
+}
+
+void ControlChartView::StepTo(qsizetype index) {
+  results_->deselectAllPoints();
+  stepped_ = index;
+  results_->selectPoint(static_cast<int>(index));
+  QToolTip::showText(mapToGlobal(PointPosition(index)),
+                     Qt::convertFromPlainText(points_[static_cast<std::size_t>(index)].note), this);
+}
+
+void ControlChartView::keyPressEvent(QKeyEvent* event) {
+  const qsizetype last = PointCount() - 1;
+  if (last < 0) {
+    QChartView::keyPressEvent(event);
+    return;
+  }
+  const qsizetype at = stepped_.value_or(last);
+  switch (event->key()) {
+    case Qt::Key_Left:
+      StepTo(std::max<qsizetype>(at - (stepped_ ? 1 : 0), 0));
+      break;
+    case Qt::Key_Right:
+      StepTo(std::min(at + (stepped_ ? 1 : 0), last));
+      break;
+    case Qt::Key_Home:
+      StepTo(0);
+      break;
+    case Qt::Key_End:
+      StepTo(last);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (clicked_) clicked_(points_[static_cast<std::size_t>(at)].id);
+      break;
+    default:
+      QChartView::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void ControlChartView::focusInEvent(QFocusEvent* event) {
+  QChartView::focusInEvent(event);
+  // A frame in the palette's highlight shows where the keys go.
+  chart()->setBackgroundPen(QPen(palette().color(QPalette::Highlight), 2));
+}
+
+void ControlChartView::focusOutEvent(QFocusEvent* event) {
+  QChartView::focusOutEvent(event);
+  chart()->setBackgroundPen(Qt::NoPen);
+  results_->deselectAllPoints();
+  stepped_.reset();
+  QToolTip::hideText();
 }
 
 void ControlChartView::Hovered(const QPointF& value, bool entered) {

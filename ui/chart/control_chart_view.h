@@ -19,7 +19,9 @@ namespace ui {
 // pressed: the points joined by a line, the mean, the warning limits
 // (mean ± 2 s) and the action limits (mean ± 3 s). Points beyond a limit
 // are drawn larger in the limit's colour. Hovering a point shows its note;
-// clicking it tells whoever asked. For screen readers it is "Control chart",
+// clicking it tells whoever asked. With the focus, Left, Right, Home and End
+// step through the points, each shown with its note, and Enter or Space
+// picks one as a click does. For screen readers it is "Control chart",
 // described by its figures.
 class ControlChartView : public QChartView, public ControlChart {
  public:
@@ -37,7 +39,14 @@ class ControlChartView : public QChartView, public ControlChart {
     clicked_ = std::move(clicked);
   }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
+  // Marks the point stepped to by key and shows its note beside it.
+  void StepTo(qsizetype index);
   void Hovered(const QPointF& value, bool entered);
   void Clicked(const QPointF& value);
   // The point nearest to a position on the order axis, if any.
@@ -47,6 +56,8 @@ class ControlChartView : public QChartView, public ControlChart {
 
   std::vector<ChartPoint> points_;
   std::function<void(qint64)> clicked_;
+  // The point the keys are on; none before the first key.
+  std::optional<qsizetype> stepped_;
   QLineSeries* results_;
   QScatterSeries* beyond_warning_;
   QScatterSeries* beyond_action_;

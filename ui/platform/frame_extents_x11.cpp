@@ -91,15 +91,16 @@ std::optional<QMargins> AnnouncedFrameExtents(QWidget& window) {
   xcb_connection_t* qt = x11::QtConnection();
   if (qt == nullptr) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window.winId());
-  // Qt creates the window on its connection; another may name it once the
-  // server has carried that out.
-  x11::Sync(qt);
+  // Asked on Qt's connection, whose replies come back to the asker: without
+  // a window manager that answers, no connection of its own is opened.
+  const xcb_window_t root = x11::RootOf(qt, id);
+  const xcb_atom_t request = x11::InternAtom(qt, "_NET_REQUEST_FRAME_EXTENTS");
+  if (root == XCB_WINDOW_NONE || !Supports(qt, root, request)) return std::nullopt;
+  // The reply to RootOf showed that the server has made the window, so
+  // another connection may name it.
   const x11::ConnectionPtr own = x11::ConnectToQtDisplay();
   if (!own) return std::nullopt;
   xcb_connection_t* connection = own.get();
-  const xcb_window_t root = x11::RootOf(connection, id);
-  const xcb_atom_t request = x11::InternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  if (root == XCB_WINDOW_NONE || !Supports(connection, root, request)) return std::nullopt;
 
   // Property changes are selected before the request goes out, so the
   // answer cannot come before the wait is set up for it.

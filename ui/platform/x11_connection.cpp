@@ -46,11 +46,6 @@ ConnectionPtr ConnectToQtDisplay() {
   return connection;
 }
 
-void Sync(xcb_connection_t* connection) {
-  const ReplyPtr<xcb_get_input_focus_reply_t> reply(
-      xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
-
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name, bool only_if_exists) {
   const ReplyPtr<xcb_intern_atom_reply_t> reply(
       xcb_intern_atom_reply(connection,

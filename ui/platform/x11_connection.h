@@ -34,10 +34,6 @@ xcb_connection_t* QtConnection();
 // connection or the server refuses.
 ConnectionPtr ConnectToQtDisplay();
 
-// Has the server carry out every request sent on `connection` so far, so
-// that requests on another connection see their effects.
-void Sync(xcb_connection_t* connection);
-
 // The atom named `name`; XCB_ATOM_NONE if the request fails or, with
 // `only_if_exists`, if the server has no atom by that name.
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name,
