@@ -5,7 +5,8 @@
 # copies its figures; Copy brings the statistics with the rows; each
 # button's Alt key and Ctrl+Shift+S run the commands; Alt+H in the main
 # window brings the minimized History window back. Skipped (exit code 77)
-# where Xvfb, openbox, xdotool, xclip, xprop or xwininfo is missing.
+# where Xvfb, openbox, xdotool, xclip, xprop, xwininfo or sqlite3 is
+# missing.
 # Usage: history_keys_test.sh PATH_TO_TITRATION
 set -u
 program=$1
@@ -16,7 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../xvfb/xvfb.sh"
 # shellcheck source=/dev/null
 source "$(dirname "${BASH_SOURCE[0]}")/window_driver.sh"
 
-for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
+for tool in Xvfb openbox xdotool xclip xprop xwininfo sqlite3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -38,6 +39,8 @@ printf 'titration-history 1\r\n%s\r\n%s\r\n%s\r\n' \
   2024-05-01T14:03:07+02:00,Eu,0.5,10,10,15.2 \
   2024-05-01T14:05:11+02:00,Eu,0.5,10.1,10,15.3 \
   2024-05-01T14:07:40+02:00,Eu,0.5,10,10,15.2 >"$history"
+# The program imports them into its record at the first opening.
+record=$(dirname "$history")/history.sqlite
 statistics='n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI ±0.143 %   Grubbs: 15.30 % is an outlier (1 %)'
 
 # The first visible window with exactly this name, waited for.
@@ -108,7 +111,10 @@ for keys in alt+d alt+l alt+s ctrl+shift+s alt+e ctrl+p; do
     xwininfo -id "$shown" 2>/dev/null | grep -q IsViewable || break
     sleep 0.1
   done
-  [[ $(grep -c ',Eu,' "$history") -eq 3 ]] || fail "Escape after $keys changed the history"
+  live=$(sqlite3 -readonly "$record" "SELECT count(*) FROM results WHERE deleted_at IS NULL")
+  changes=$(sqlite3 -readonly "$record" "SELECT count(*) FROM audit")
+  [[ $live == 3 && $changes == 0 ]] ||
+    fail "Escape after $keys changed the record: $live live rows, $changes changes"
 done
 echo "ok: Alt+C, Alt+D, Alt+L, Alt+S, Ctrl+Shift+S, Alt+E and Ctrl+P run their commands"
 

@@ -2,6 +2,7 @@
 // menu command History by Alt+H, a row for every press that shows a content and for
 // no other, the former CSV history imported once, and what the user is
 // told, once, about a record that is not ours or cannot be written.
+#include <sqlite3.h>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -233,6 +234,39 @@ class HistoryRecorderTest : public QObject {
                                                 QString::fromStdString(program.file.string()) +
                                                 ", so the results are not being saved.");
     QVERIFY(!ui::Application::Instance()->QuitPending());
+  }
+
+  // A row the record refuses after it opened (a full disk, here a trigger
+  // that says so) is told once, naming the file and the reason; the result
+  // still shows and no part of the row is kept.
+  void RefusedRowIsToldOnceAndKeepsNothing() {
+    ui_test::ErrorBoxRecorder recorder;
+    Program program;
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.Stored().size(), 1u);
+    {
+      sqlite3* raw = nullptr;
+      QCOMPARE(sqlite3_open(program.file.string().c_str(), &raw), SQLITE_OK);
+      history::sqlite::Database db(raw);
+      QCOMPARE(history::sqlite::Execute(db.get(),
+                                        "CREATE TRIGGER full BEFORE INSERT ON results BEGIN "
+                                        "SELECT RAISE(ABORT, 'database or disk is full'); END"),
+               SQLITE_OK);
+    }
+    for (const char* mass : {"0.25", "0.2"}) {
+      program.main.Edit(1)->setText(mass);
+      program.main.Press();
+      Program::Settle();
+    }
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("38%"));
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QCOMPARE(recorder.Boxes().front().text, "The result was not saved in the history " +
+                                                QString::fromStdString(program.file.string()) +
+                                                ": database or disk is full");
+    QCOMPARE(program.Stored().size(), 1u);
   }
 
   void RefusedRecordIsLeftAloneAndToldOnce_data() {

@@ -580,6 +580,40 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(window.Cell(0, 5), QStringLiteral("15.30"));
   }
 
+  // The table reads the record in pages: rows on either side of a page's
+  // border show as kept, after another copy deletes rows in two pages, and
+  // sorted by content across every page.
+  void RowsAcrossPagesShowAsKept() {
+    Window window;
+    std::vector<history::NewResult> rows;
+    for (int i = 0; i < 600; ++i) {
+      rows.push_back({"2024-05-01T14:03:07+02:00", "Eu", std::to_string(i), "10", "10", 1000 + i});
+    }
+    QVERIFY(window.record->InsertAll(rows));
+    window.window().ShowNewRows();
+    QVERIFY(window.Show());
+    QCOMPARE(window.Table()->model()->rowCount(), 600);
+    for (int row : {0, 255, 256, 257, 511, 512, 599}) {
+      QCOMPARE(window.Cell(row, 2), QString::number(row));
+      QCOMPARE(window.Cell(row, 5), QString::number(10 + row / 100) + "." +
+                                        QString::number(row % 100).rightJustified(2, u'0'));
+    }
+    std::unique_ptr<history::Record> other = history::Record::Open(window.file).record;
+    const std::vector<history::RecordedResult> kept = ui_test::Recorded(window.file);
+    const std::int64_t gone[] = {kept[9].id, kept[299].id};
+    QVERIFY(other->MarkDeleted(gone));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 598, 1000);
+    // Rows after the first deleted move up one, after the second two.
+    for (const auto& [row, pressed] :
+         {std::pair{8, 8}, {9, 10}, {255, 256}, {297, 298}, {298, 300}, {597, 599}}) {
+      QCOMPARE(window.Cell(row, 2), QString::number(pressed));
+    }
+    window.Table()->sortByColumn(5, Qt::DescendingOrder);
+    QCOMPARE(window.Cell(0, 2), QStringLiteral("599"));
+    QCOMPARE(window.Cell(300, 2), QStringLiteral("298"));
+    QCOMPARE(window.Cell(597, 2), QStringLiteral("0"));
+  }
+
   void CommandsNeedRows() {
     Window window;
     for (const char* name : {"Copy", "SaveAs", "Delete", "Clear"}) {
@@ -681,7 +715,7 @@ class HistoryWindowTest : public QObject {
     Window window(kReplicates);
     QStringList letters;
     for (const char* name : {"CopyButton", "SaveAsButton", "DeleteButton", "ClearButton",
-                             "PrintButton", "ExportPdfButton"}) {
+                             "PrintButton", "ExportPdfButton", "RestoreButton", "ShowDeleted"}) {
       const auto* button = window.window().findChild<QAbstractButton*>(name);
       QVERIFY(button != nullptr);
       const QString text = button->text();
@@ -690,7 +724,7 @@ class HistoryWindowTest : public QObject {
       letters << text.mid(amp + 1, 1).toLower();
     }
     letters.removeDuplicates();
-    QCOMPARE(letters.size(), 6);
+    QCOMPARE(letters.size(), 8);
     QVERIFY(window.Command("SaveAs")->shortcuts().contains(
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     QVERIFY(window.Command("Print")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)));

@@ -45,6 +45,26 @@ TEST_F(RecordTest, FreshFileIsMigratedFromVersionZeroOnce) {
   EXPECT_EQ(record->Count(Visibility::kWithDeleted), 1);
 }
 
+// The schema itself bounds the texts, whatever program writes to the file,
+// and the file is in WAL mode for every later connection.
+TEST_F(RecordTest, SchemaBoundsTextsAndKeepsWal) {
+  ASSERT_TRUE(OpenRecord());
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.string().c_str(), &raw), SQLITE_OK);
+  sqlite::Database db(raw);
+  const auto insert = [&](std::size_t element_length, std::size_t label_length) {
+    return sqlite::Execute(db.get(),
+                           "INSERT INTO results (time, element, sample_mass, volume_edta, "
+                           "volume_x, content_hundredths, label) VALUES ('t', '" +
+                               std::string(element_length, 'E') + "', '0.5', '10', '10', 1520, '" +
+                               std::string(label_length, 'L') + "')");
+  };
+  EXPECT_EQ(insert(kMaxTextLength, kMaxLabelLength), SQLITE_OK);
+  EXPECT_EQ(insert(kMaxTextLength + 1, 0), SQLITE_CONSTRAINT);
+  EXPECT_EQ(insert(2, kMaxLabelLength + 1), SQLITE_CONSTRAINT);
+  EXPECT_EQ(Pragma(file_, "SELECT journal_mode = 'wal' FROM pragma_journal_mode"), 1);
+}
+
 // A record of the first version, with a row in it, reaches the current
 // schema on opening: the row is kept and the element index is there.
 TEST_F(RecordTest, VersionOneRecordIsMigratedKeepingItsRows) {
