@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -82,6 +83,26 @@ TEST_F(RecordImportTest, FirstStartWithoutOrWithForeignFileNeverImportsLater) {
     }
     WriteBytes(csv_, kHistory);
     EXPECT_EQ(record->ImportCsvOnce(csv_).status, Import::Status::kAlreadyDone);
+    EXPECT_EQ(record->Count(Visibility::kWithDeleted), 0);
+  }
+}
+
+// A FIFO or a folder in the former history's place is never opened (a
+// FIFO would hang the start) and left as it is.
+TEST_F(RecordImportTest, FifoOrFolderInPlaceOfTheFormerHistoryIsLeftAlone) {
+  for (const bool fifo : {true, false}) {
+    fs::remove(file_);
+    fs::remove_all(csv_);
+    fs::create_directories(csv_.parent_path());
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(csv_.c_str(), 0600), 0);
+    } else {
+      fs::create_directory(csv_);
+    }
+    auto record = OpenRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->ImportCsvOnce(csv_).status, Import::Status::kForeign) << fifo;
+    EXPECT_EQ(fs::status(csv_).type(), fifo ? fs::file_type::fifo : fs::file_type::directory);
     EXPECT_EQ(record->Count(Visibility::kWithDeleted), 0);
   }
 }
