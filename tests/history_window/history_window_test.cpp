@@ -357,6 +357,7 @@ class HistoryWindowTest : public QObject {
     QTest::newRow("database") << "history.sqlite";
     QTest::newRow("write-ahead log") << "history.sqlite-wal";
     QTest::newRow("shared memory") << "history.sqlite-shm";
+    QTest::newRow("a link to the database") << "link-to-record.sqlite";
   }
   void SaveAsRefusesTheRecordsOwnFiles() {
     QFETCH(QString, name);
@@ -364,6 +365,9 @@ class HistoryWindowTest : public QObject {
     Window window(kReplicates);
     QVERIFY(window.Show());
     const QString target = window.dir.filePath(name);
+    if (name.startsWith("link")) {
+      QVERIFY(QFile::link(window.dir.filePath("history.sqlite"), target));
+    }
     QVERIFY(QFile::exists(target));
     const QByteArray before = QByteArray::fromStdString(ui_test::ReadFile(target.toStdString()));
     ui_test::AcceptNextFileDialog(target);
