@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the web site: index.html with the module, the scripts and the
-style inlined (one file that works alone, even from file://), its
+style inlined (one file that works alone, even from file://; the wasm as
+base64 in a data block that the loader compiles as soon as it is parsed), its
 Content-Security-Policy allowing exactly those inline parts by their hashes,
 and beside it the service worker (its cache named after the page's hash),
 the manifest and the icons, drawn here."""
@@ -56,6 +57,7 @@ def png(size):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--module", required=True, type=pathlib.Path)
+    parser.add_argument("--wasm", required=True, type=pathlib.Path)
     parser.add_argument("--source", required=True, type=pathlib.Path)
     parser.add_argument("--site", required=True, type=pathlib.Path)
     args = parser.parse_args()
@@ -63,20 +65,21 @@ def main():
     site.mkdir(parents=True, exist_ok=True)
 
     style = (source / "page.css").read_text()
+    wasm = base64.b64encode(args.wasm.read_bytes()).decode()
+    loader = (source / "module_loader.js").read_text()
     script = "\n".join([args.module.read_text()] + [
         (source / name).read_text() for name in ("calculator.js", "results.js", "page.js")])
-    # Neither may end its own element early.
-    assert "</script" not in script.lower() and "</style" not in style.lower()
+    # None may end its own element early.
+    assert all("</script" not in text.lower() for text in (loader, script))
+    assert "</style" not in style.lower()
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {sha256(script)} 'wasm-unsafe-eval'",
+        f"script-src {sha256(loader)} {sha256(script)} 'wasm-unsafe-eval'",
         f"style-src {sha256(style)}",
         "img-src 'self' data:",
         "manifest-src 'self'",
         "worker-src 'self'",
-        # The module's wasm is inline, a data: URL that emscripten's loader
-        # fetches; nothing leaves the page for it.
-        "connect-src 'self' data:",
+        "connect-src 'self'",
         "base-uri 'none'",
         "form-action 'none'",
     ])
@@ -84,7 +87,7 @@ def main():
     # The tab's icon inline too, so that the page alone asks for no file.
     icon = "data:image/png;base64," + base64.b64encode(png(32)).decode()
     for mark, text in (("@POLICY@", policy), ("@STYLE@", style), ("@ICON@", icon),
-                       ("@SCRIPT@", script)):
+                       ("@WASM@", wasm), ("@LOADER@", loader), ("@SCRIPT@", script)):
         assert page.count(mark) == 1, mark
         page = page.replace(mark, text)
     (site / "index.html").write_text(page)
