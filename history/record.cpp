@@ -112,16 +112,21 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
   sqlite3_busy_timeout(db.get(), busy_timeout_ms);
   sqlite3_extended_result_codes(db.get(), 1);
 
-  // Only reads until the file is known to be ours, whole and writable.
+  // Only reads until the file is known to be ours, whole and writable. The
+  // three marks are read in one transaction: another instance creating the
+  // record at the same moment must not be seen half-way (tables made, the
+  // file not yet marked as ours).
   int code = SQLITE_OK;
+  sqlite::Execute(db.get(), "BEGIN");
   const auto version = sqlite::QueryInteger(db.get(), "PRAGMA user_version", &code);
+  const auto application = sqlite::QueryInteger(db.get(), "PRAGMA application_id", &code);
+  const auto objects = sqlite::QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", &code);
+  sqlite::Execute(db.get(), "COMMIT");
   if (!version) {
     return {sqlite3_db_readonly(db.get(), "main") == 1 ? OpenStatus::kReadOnly : StatusOf(code),
             nullptr};
   }
   if (sqlite3_db_readonly(db.get(), "main") == 1) return {OpenStatus::kReadOnly, nullptr};
-  const auto application = sqlite::QueryInteger(db.get(), "PRAGMA application_id", &code);
-  const auto objects = sqlite::QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", &code);
   if (!application || !objects) return {StatusOf(code), nullptr};
   if (*application != schema::kApplicationId && (*version != 0 || *objects != 0)) {
     return {OpenStatus::kNotADatabase, nullptr};
