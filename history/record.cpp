@@ -116,12 +116,20 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
   // three marks are read in one transaction: another instance creating the
   // record at the same moment must not be seen half-way (tables made, the
   // file not yet marked as ours).
+  // The first failure's code is the one told.
   int code = SQLITE_OK;
-  sqlite::Execute(db.get(), "BEGIN");
-  const auto version = sqlite::QueryInteger(db.get(), "PRAGMA user_version", &code);
-  const auto application = sqlite::QueryInteger(db.get(), "PRAGMA application_id", &code);
-  const auto objects = sqlite::QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", &code);
-  sqlite::Execute(db.get(), "COMMIT");
+  std::optional<std::int64_t> version;
+  std::optional<std::int64_t> application;
+  std::optional<std::int64_t> objects;
+  if (const int begun = sqlite::Execute(db.get(), "BEGIN"); begun != SQLITE_OK) {
+    return {StatusOf(begun), nullptr};
+  }
+  version = sqlite::QueryInteger(db.get(), "PRAGMA user_version", &code);
+  if (version) application = sqlite::QueryInteger(db.get(), "PRAGMA application_id", &code);
+  if (application) {
+    objects = sqlite::QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", &code);
+  }
+  sqlite::Execute(db.get(), "ROLLBACK");  // nothing was written
   if (!version) {
     return {sqlite3_db_readonly(db.get(), "main") == 1 ? OpenStatus::kReadOnly : StatusOf(code),
             nullptr};

@@ -20,7 +20,12 @@ const titrationWasm = (() => {
   } catch (error) {
     // A browser that compiles only small modules on the page's own thread
     // says so with a RangeError; it compiles this one in the background.
-    return error instanceof RangeError && bytes ? WebAssembly.compile(bytes) : Promise.reject(error);
+    if (error instanceof RangeError && bytes) return WebAssembly.compile(bytes);
+    // Handed to TitrationModule()'s caller; marked handled here so that the
+    // time until the page's script asks is not taken for an unhandled failure.
+    const failed = Promise.reject(error);
+    failed.catch(() => {});
+    return failed;
   }
 })();
 

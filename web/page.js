@@ -295,6 +295,4 @@
     performance.mark("titration-ready");  // for the page's benchmark
     await reload();
   }, (error) => showError(`The calculator could not start: ${error}`));
-  // The element box takes the focus by its autofocus attribute, at the
-  // page's first rendering, rather than by a layout forced here.
 })();

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QXYSeries>
+#include <functional>
 
 #include "history/record.h"
 #include "history_window/history_window_support.h"
@@ -141,7 +142,7 @@ class HistoryChartReportTest : public QObject {
     QCOMPARE(window.PointsIn("Beyond a warning limit"), 0);
   }
 
-  // Deleting a row, adding one, or labelling one redraws the chart.
+  // Adding a row, or deleting one, redraws the chart.
   void ChartFollowsTheRecord() {
     Window window(ElevenAndOne());
     QVERIFY(window.Show());
@@ -272,32 +273,69 @@ class HistoryChartReportTest : public QObject {
         qPrintable(recorder.Boxes().front().text));
   }
 
-  // Ctrl+P opens the print dialog; printing to a file gives the same report.
+  // Ctrl+P opens the print dialog; printing to a file gives the same report,
+  // and a file that cannot be written is told.
+  void PrintGoesThroughThePrintDialog_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("to a file") << "printed.pdf" << true;
+    QTest::newRow("into a missing folder") << "missing/printed.pdf" << false;
+  }
   void PrintGoesThroughThePrintDialog() {
+    QFETCH(QString, name);
+    QFETCH(bool, printed);
+    ui_test::ErrorBoxRecorder recorder;
     Window window({Row("Sr", "10.95"), Row("Sr", "11.05")});
     QVERIFY(window.Show());
     window.Select({0, 1});
-    const QString target = window.dir.filePath("printed.pdf");
+    const QString target = window.dir.filePath(name);
     bool seen = false;
-    QTimer::singleShot(50, [&] {
+    bool to_file = false;
+    std::function<void()> answer = [&] {
       auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) return;
+      if (dialog == nullptr) {
+        QTimer::singleShot(10, answer);
+        return;
+      }
       seen = true;
       auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-      if (printers != nullptr) {
-        const int to_file = printers->findText(QStringLiteral("Print to File (PDF)"));
-        if (to_file >= 0) printers->setCurrentIndex(to_file);
+      const int file_entry =
+          printers ? printers->findText(QStringLiteral("Print to File (PDF)")) : -1;
+      auto* file_name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      to_file = file_entry >= 0 && file_name != nullptr;
+      if (!to_file) {
+        dialog->reject();
+        return;
       }
-      if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
-        name->setText(target);
-      }
+      printers->setCurrentIndex(file_entry);
+      file_name->setText(target);
       dialog->accept();
-    });
+    };
+    QTimer::singleShot(10, answer);
     QTest::keyClick(window.Table(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(seen);
-    QVERIFY(QFile::exists(target));
+    QVERIFY2(to_file, "the print dialog offers no printing to a file");
+    QCOMPARE(QFile::exists(target), printed);
+    if (!printed) {
+      QCOMPARE(recorder.Boxes().size(), 1);
+      QCOMPARE(recorder.Boxes().front().text, QStringLiteral("The report could not be printed."));
+      return;
+    }
+    QVERIFY(recorder.Boxes().isEmpty());
     const QString text = QString::fromUtf8(Poppler("pdftotext", {target, "-"})).simplified();
     QVERIFY2(text.contains("n = 2 mean = 11.000 % s = 0.071 %"), qPrintable(text));
+  }
+
+  // One result of an element is no chart: it says what it needs, with the
+  // mark in use.
+  void OneResultIsNoChart() {
+    ui_test::UseMark(',');
+    Window window({Row("Sr", "10.95"), Row("Eu", "15.2"), Row("Eu", "15.3")});
+    QVERIFY(window.Show());
+    window.Select({0});
+    QCOMPARE(window.Chart()->Summary(),
+             QStringLiteral("Sr: the control chart needs two or more results from 0 to 99,99 %."));
+    QCOMPARE(window.Chart()->PointCount(), 0);
   }
 };
 

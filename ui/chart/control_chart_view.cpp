@@ -159,9 +159,9 @@ void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoin
   for (const ChartPoint& point : points) contents.push_back(point.content);
   const std::optional<history::ControlLimits> limits = history::ControlLimitsOf(contents);
   if (!limits) {
-    ShowNothing(QStringLiteral("%1: the control chart needs two or more results from 0 to 99%2"
-                               "99 %.")
-                    .arg(element, QChar::fromLatin1(mark)));
+    const QString highest = QStringLiteral("99") + QChar::fromLatin1(mark) + QStringLiteral("99");
+    ShowNothing(QStringLiteral("%1: the control chart needs two or more results from 0 to %2 %.")
+                    .arg(element, highest));
     return;
   }
   Clear();
@@ -231,6 +231,11 @@ QPoint ControlChartView::PointPosition(qsizetype index) const {
 QImage ControlChartView::Picture(const QSize& size) {
   QImage picture(size, QImage::Format_RGB32);
   picture.fill(Qt::white);
+  // Printed without the focus frame and the point the keys are on.
+  const QPen frame = chart()->backgroundPen();
+  const QList<int> stepped = results_->selectedPoints();
+  chart()->setBackgroundPen(Qt::NoPen);
+  results_->deselectAllPoints();
   const QSizeF shown = chart()->size();
   chart()->resize(size);
   QPainter painter(&picture);
@@ -238,6 +243,8 @@ QImage ControlChartView::Picture(const QSize& size) {
   scene()->render(&painter, QRectF(QPointF(), size), QRectF(QPointF(), size));
   painter.end();
   chart()->resize(shown);
+  chart()->setBackgroundPen(frame);
+  results_->selectPoints(stepped);
   return picture;
 }
 
@@ -272,7 +279,8 @@ void ControlChartView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-      if (clicked_) clicked_(points_[static_cast<std::size_t>(at)].id);
+      // Only a point the user has stepped to, and so seen, is picked.
+      if (stepped_ && clicked_) clicked_(points_[static_cast<std::size_t>(at)].id);
       break;
     default:
       QChartView::keyPressEvent(event);

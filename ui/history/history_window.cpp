@@ -86,7 +86,8 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
       table_(new QTableView(this)),
       statistics_(new QLineEdit(kStatisticsHint, this)),
       show_deleted_(new QCheckBox(QStringLiteral("Sho&w deleted"), this)),
-      follow_(new QTimer(this)) {
+      follow_(new QTimer(this)),
+      chart_update_(new QTimer(this)) {
   setWindowTitle(QStringLiteral("History"));
   QString missing;
   extension_ = LoadHistoryExtension(missing);
@@ -102,6 +103,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
                        .arg(missing),
                    this);
     note->setObjectName(QStringLiteral("ChartMissing"));
+    note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     chart_part = note;
   }
@@ -229,10 +231,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   const auto stale = [this] { chart_stale_ = true; };
   connect(model_, &QAbstractItemModel::modelReset, this, stale);
   connect(model_, &QAbstractItemModel::rowsInserted, this, stale);
-  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
-    chart_stale_ = true;
-    UpdateChart();
-  });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, &HistoryWindow::ChartStale);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::modelReset, this, &HistoryWindow::SelectionChanged);
@@ -241,8 +240,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
           [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
             if (top_left.column() <= HistoryModel::kSample &&
                 bottom_right.column() >= HistoryModel::kSample) {
-              chart_stale_ = true;
-              UpdateChart();
+              ChartStale();
             }
           });
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -267,6 +265,9 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   });
   restore_->setVisible(false);
   connect(follow_, &QTimer::timeout, this, &HistoryWindow::FollowOtherCopies);
+  chart_update_->setSingleShot(true);
+  chart_update_->setInterval(0);
+  connect(chart_update_, &QTimer::timeout, this, &HistoryWindow::UpdateChart);
   follow_->start(kFollowMilliseconds);
   SizeColumns();
   table_->scrollToBottom();
@@ -537,11 +538,15 @@ bool HistoryWindow::Written(bool written) {
   return written;
 }
 
-}  // namespace ui
-
-namespace ui {
+void HistoryWindow::ChartStale() {
+  chart_stale_ = true;
+  // Once for a burst of changes: a delete of many rows with the deleted
+  // shown changes each of them.
+  chart_update_->start();
+}
 
 void HistoryWindow::UpdateChart() {
+  chart_update_->stop();
   if (chart_ == nullptr) return;
   // The element of the selection when it has one, else of the current row.
   QString element;
@@ -601,7 +606,8 @@ void HistoryWindow::SelectResult(std::int64_t id) {
   table_->scrollTo(shown);
 }
 
-ReplicateReport HistoryWindow::Report() const {
+ReplicateReport HistoryWindow::Report() {
+  if (chart_update_->isActive()) UpdateChart();
   const std::vector<int> live = SelectedRows(false);
   const std::vector<history::HistoryRow> rows = model_->RowsAt(live);
   const history::ReplicateSummary summary = SummaryOf(rows);

@@ -70,10 +70,13 @@ class HistoryWindow : public QMainWindow {
   void RestoreSelection();
   void Print();
   void ExportPdf();
-  ReplicateReport Report() const;
+  // The report of the selected live rows, with the chart brought up to date.
+  ReplicateReport Report();
   // Charts the element of the selection, or of the current row, reading its
   // rows again only when that element or the record changed.
   void UpdateChart();
+  // The chart's rows changed: it reads them again once the changes are done.
+  void ChartStale();
   void SelectResult(std::int64_t id);
   void FollowOtherCopies();
   bool Confirm(const QString& question);
@@ -103,6 +106,7 @@ class HistoryWindow : public QMainWindow {
   QLineEdit* statistics_;
   QCheckBox* show_deleted_;
   QTimer* follow_;
+  QTimer* chart_update_;
   QAction* copy_;
   QAction* save_;
   QAction* delete_;
