@@ -56,6 +56,9 @@ constexpr int kFollowMilliseconds = 500;
 
 const QString kGeometryKey = QStringLiteral("HistoryWindow/geometry");
 const QString kColumnWidthsKey = QStringLiteral("HistoryWindow/columnWidths");
+const QString kSplitKey = QStringLiteral("HistoryWindow/split");
+// The rows' share of the height at first, the chart having the rest.
+constexpr double kRowsShare = 0.55;
 // No column sized to its contents grows past this many digits' width: one
 // long text must not push the others out of view.
 constexpr int kWidestColumnDigits = 32;
@@ -201,16 +204,17 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   rows_layout->setContentsMargins(0, 0, 0, 0);
   rows_layout->addWidget(table_);
   rows_layout->addWidget(statistics_);
-  auto* split = new QSplitter(Qt::Vertical, this);
-  split->setObjectName(QStringLiteral("HistorySplit"));
-  split->setChildrenCollapsible(false);
-  split->addWidget(rows_part);
-  split->addWidget(chart_part);
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 1);
-  // Shares of the height, scaled to the splitter's own when it is laid out.
-  split->setSizes({11, 9});
-  layout->addWidget(split, 1);
+  split_ = new QSplitter(Qt::Vertical, this);
+  split_->setObjectName(QStringLiteral("HistorySplit"));
+  split_->setChildrenCollapsible(false);
+  split_->addWidget(rows_part);
+  split_->addWidget(chart_part);
+  split_->setStretchFactor(0, 1);
+  split_->setStretchFactor(1, 1);
+  split_placed_ = split_->restoreState(settings_.value(kSplitKey).toByteArray());
+  connect(split_, &QSplitter::splitterMoved, this,
+          [this] { settings_.setValue(kSplitKey, split_->saveState()); });
+  layout->addWidget(split_, 1);
   layout->addLayout(commands);
   // Tab goes down the window: filter, table, statistics, chart, then the
   // buttons.
@@ -340,6 +344,16 @@ void HistoryWindow::KeepGeometry() {
 void HistoryWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   KeepGeometry();
+}
+
+void HistoryWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Placed once its height is known, unless the user placed it before.
+  if (split_placed_) return;
+  split_placed_ = true;
+  const int height = split_->height();
+  const int rows = static_cast<int>(height * kRowsShare);
+  split_->setSizes({rows, height - rows});
 }
 
 void HistoryWindow::moveEvent(QMoveEvent* event) {

@@ -11,6 +11,7 @@
 class QAction;
 class QCheckBox;
 class QLineEdit;
+class QSplitter;
 class QTableView;
 class QTimer;
 
@@ -54,6 +55,7 @@ class HistoryWindow : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
  private:
@@ -116,6 +118,9 @@ class HistoryWindow : public QMainWindow {
   QAction* export_pdf_;
   QSettings settings_;
   bool columns_sized_ = false;
+  // Between the rows and the chart; its place is kept like the window's size.
+  QSplitter* split_ = nullptr;
+  bool split_placed_ = false;
 };
 
 }  // namespace ui
