@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -847,6 +848,35 @@ class HistoryWindowTest : public QObject {
     QTest::keyClicks(filter, "slag");
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(window.Cell(0, 1), QStringLiteral("Sr"));
+  }
+
+  // The rows take the larger share at first; where the user drags the
+  // border to the chart, the next window puts it.
+  void BorderToTheChartIsKept() {
+    int dragged_rows = 0;
+    {
+      Window first(kReplicates);
+      QVERIFY(first.Show());
+      auto* split = first.window().findChild<QSplitter*>("HistorySplit");
+      QVERIFY(split != nullptr);
+      QVERIFY2(split->sizes()[0] > split->sizes()[1],
+               qPrintable(QStringLiteral("%1 / %2").arg(split->sizes()[0]).arg(split->sizes()[1])));
+      const int first_rows = split->sizes()[0];
+      QSplitterHandle* handle = split->handle(1);
+      const QPoint middle = handle->rect().center();
+      QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+      QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(0, -80)),
+                       handle->mapToGlobal(QPointF(middle + QPoint(0, -80))), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(handle, &move);
+      QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(0, -80));
+      dragged_rows = split->sizes()[0];
+      QVERIFY2(dragged_rows < first_rows - 40,
+               qPrintable(QStringLiteral("%1 -> %2").arg(first_rows).arg(dragged_rows)));
+    }
+    Window second(kReplicates);
+    QVERIFY(second.Show());
+    QCOMPARE(second.window().findChild<QSplitter*>("HistorySplit")->sizes()[0], dragged_rows);
   }
 
   // The window's size and the columns' widths come back in the next window.
