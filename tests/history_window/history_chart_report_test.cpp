@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "history/record.h"
+#include "history_window/history_window_fixture.h"
 #include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
 #include "ui/history/history_extension.h"
@@ -32,43 +33,12 @@ using history::HistoryRow;
 using Rows = std::vector<HistoryRow>;
 using ui_test::Row;
 
-struct Window {
-  QTemporaryDir dir;
-  std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.sqlite";
-  std::unique_ptr<history::Record> record;
-  std::unique_ptr<ui::HistoryWindow> window_owner;
-
-  explicit Window(const Rows& rows) {
-    record = history::Record::Open(file).record;
-    for (const HistoryRow& row : rows) Insert(row);
-    window_owner = std::make_unique<ui::HistoryWindow>(*record, file);
-  }
-  void Insert(const HistoryRow& row) {
-    record->Insert(
-        ui_test::Result(row.element, history::ContentText(row.content, '.'), row.sample_mass));
-  }
-  ui::HistoryWindow& window() { return *window_owner; }
-  QTableView* Table() { return window().findChild<QTableView*>("HistoryTable"); }
+// The History window with what the chart test reads of its chart.
+struct Window : ui_test::HistoryWindowOnRecord {
+  using HistoryWindowOnRecord::HistoryWindowOnRecord;
   // The chart as the window uses it, and as the widget Qt Charts draws.
   ui::ControlChart* Chart() { return window().Chart(); }
   QChartView* ChartView() { return window().findChild<QChartView*>("ControlChart"); }
-  QAction* Command(const char* name) { return window().findChild<QAction*>(name); }
-  bool Show() {
-    window().show();
-    window().activateWindow();
-    return QTest::qWaitForWindowActive(&window());
-  }
-  void Select(const QList<int>& rows) {
-    QItemSelectionModel* selection = Table()->selectionModel();
-    selection->clearSelection();
-    for (int row : rows) {
-      selection->select(Table()->model()->index(row, 0),
-                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-  }
-  QString Cell(int row, int column) {
-    return Table()->model()->index(row, column).data().toString();
-  }
   qsizetype PointsIn(const QString& series) {
     for (QAbstractSeries* each : ChartView()->chart()->series()) {
       if (each->name() == series) return static_cast<QXYSeries*>(each)->count();
@@ -147,7 +117,7 @@ class HistoryChartReportTest : public QObject {
     Window window(ElevenAndOne());
     QVERIFY(window.Show());
     window.Select({0});
-    window.Insert(Row("Eu", "10"));
+    Window::Insert(*window.record, Row("Eu", "10"));
     window.window().ShowNewRows();
     QVERIFY(window.Chart()->Summary().startsWith("Eu: n = 13,"));
     ui_test::SeenBox question;

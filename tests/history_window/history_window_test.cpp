@@ -23,6 +23,7 @@
 
 #include "history/content_text.h"
 #include "history/record.h"
+#include "history_window/history_window_fixture.h"
 #include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
 #include "ui/history/history_window.h"
@@ -33,56 +34,7 @@ using history::HistoryRow;
 using Rows = std::vector<HistoryRow>;
 using ui_test::Row;
 
-// A History window on a history file of its own in a fresh folder.
-// A History window on a record of its own in a fresh folder.
-struct Window {
-  QTemporaryDir dir;
-  std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.sqlite";
-  std::unique_ptr<history::Record> record;
-  std::unique_ptr<ui::HistoryWindow> window_owner;
-
-  explicit Window(const Rows& rows = {}) {
-    record = history::Record::Open(file).record;
-    for (const HistoryRow& row : rows) Insert(*record, row);
-    window_owner = std::make_unique<ui::HistoryWindow>(*record, file);
-  }
-  ui::HistoryWindow& window() { return *window_owner; }
-  static std::int64_t Insert(history::Record& into, const HistoryRow& row) {
-    const auto magnitude = static_cast<std::int64_t>(row.content.magnitude);
-    return into
-        .Insert({row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x,
-                 row.content.negative ? -magnitude : magnitude})
-        .value_or(0);
-  }
-  QTableView* Table() { return window().findChild<QTableView*>("HistoryTable"); }
-  QLineEdit* Statistics() { return window().findChild<QLineEdit*>("StatisticsLine"); }
-  QAction* Command(const char* name) { return window().findChild<QAction*>(name); }
-  QString Cell(int row, int column) {
-    return Table()->model()->index(row, column).data().toString();
-  }
-  void Select(const QList<int>& rows) {
-    QItemSelectionModel* selection = Table()->selectionModel();
-    selection->clearSelection();
-    for (int row : rows) {
-      selection->select(Table()->model()->index(row, 0),
-                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-  }
-  bool Show() {
-    window().show();
-    window().activateWindow();
-    return QTest::qWaitForWindowActive(&window());
-  }
-  // The contents of the live rows in the record, as "." texts.
-  QStringList StoredContents(history::Visibility visibility = history::Visibility::kLive) {
-    QStringList contents;
-    for (const history::RecordedResult& row : ui_test::Recorded(file, visibility)) {
-      contents << QString::fromStdString(
-          history::ContentText(history::HundredthsOf(row.result.content_hundredths), '.'));
-    }
-    return contents;
-  }
-};
+using Window = ui_test::HistoryWindowOnRecord;
 
 const QString kHint = "Select two or more rows of one element for their statistics.";
 const QString kHeader = "Date\tElement\tMass (g)\tV EDTA\tVx\tContent (%)\tSample\n";
