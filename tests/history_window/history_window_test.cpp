@@ -785,6 +785,34 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(window.Table()->model()->rowCount(), 5);
   }
 
+  // A filter that hides selected rows, Grubbs' marked one among them, or
+  // shows them again leaves the table whole: the selection model tells of
+  // the rows leaving it while the proxy is still removing them.
+  void FilterHidingTheMarkedRows() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    QAbstractItemModel* model = window.Table()->model();
+    window.Select({0, 1, 2});
+    QVERIFY(model->index(1, 5).data(Qt::FontRole).value<QFont>().bold());
+    auto* filter = window.window().findChild<QLineEdit*>("HistoryFilter");
+    QTest::keyClicks(filter, "s");
+    QCOMPARE(model->rowCount(), 2);
+    QTRY_COMPARE(window.Statistics()->text(), kHint);
+    window.Select({0, 1});
+    QTest::keyClick(filter, Qt::Key_Backspace);
+    QCOMPARE(model->rowCount(), 5);
+    QTRY_COMPARE(window.Statistics()->text(),
+                 "n = 2   mean = 11.000 %   s = 0.071 %   RSD = 0.64 %   95 % CI \u00B10.635 %");
+    for (int row = 0; row < 5; ++row) {
+      QVERIFY2(!model->index(row, 5).data(Qt::FontRole).isValid(),
+               qPrintable(QString::number(row)));
+    }
+    window.Select({0, 1, 2});
+    QTest::keyClicks(filter, "eu");
+    QCOMPARE(model->rowCount(), 3);
+    QVERIFY(model->index(1, 5).data(Qt::FontRole).value<QFont>().bold());
+  }
+
   // The filter also keeps the rows whose sample label holds its text, so
   // that the replicates of one sample can be picked out by their label.
   void FilterKeepsRowsOfALabel() {

@@ -21,6 +21,10 @@ QDateTime InstantOf(const QModelIndex& source) {
 HistoryProxy::HistoryProxy(QObject* parent) : QSortFilterProxyModel(parent) {
   setFilterCaseSensitivity(Qt::CaseInsensitive);
   setSortLocaleAware(true);
+  // Connected here, before any view's selection model, so that the flag is
+  // up when that model is told.
+  connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { removing_rows_ = true; });
+  connect(this, &QAbstractItemModel::rowsRemoved, this, [this] { removing_rows_ = false; });
 }
 
 void HistoryProxy::setSourceModel(QAbstractItemModel* source) {

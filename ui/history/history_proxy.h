@@ -20,6 +20,11 @@ class HistoryProxy : public QSortFilterProxyModel {
   void setSourceModel(QAbstractItemModel* source) override;
   QVariant data(const QModelIndex& index, int role) const override;
 
+  // Between rowsAboutToBeRemoved and rowsRemoved: a selection model tells of
+  // the rows leaving its selection then, and a change to the source model
+  // then would reach the proxy in the middle of its own.
+  bool RemovingRows() const { return removing_rows_; }
+
  protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
   bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
@@ -30,6 +35,7 @@ class HistoryProxy : public QSortFilterProxyModel {
   // The instants of the source rows, read once each while sorting: an ISO
   // text is read in microseconds, and a sort compares each row many times.
   mutable std::vector<qint64> time_keys_;
+  bool removing_rows_ = false;
 };
 
 }  // namespace ui

@@ -406,6 +406,22 @@ std::vector<std::int64_t> HistoryWindow::IdsAt(const std::vector<int>& rows) con
 }
 
 void HistoryWindow::SelectionChanged() {
+  if (proxy_->RemovingRows()) {
+    // Rows are leaving the selection as the proxy removes them; the Grubbs
+    // mark would change the source model under it. Once it is done, the
+    // selection is read again.
+    if (!selection_queued_) {
+      selection_queued_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            selection_queued_ = false;
+            SelectionChanged();
+          },
+          Qt::QueuedConnection);
+    }
+    return;
+  }
   // Deleted rows shown greyed count in no statistics.
   std::vector<int> live;
   bool any_deleted = false;

@@ -106,6 +106,8 @@ class HistoryWindow : public QMainWindow {
   QString charted_element_;
   bool chart_stale_ = true;
   QLineEdit* statistics_;
+  // A reading of the selection waits for the proxy to finish removing rows.
+  bool selection_queued_ = false;
   QCheckBox* show_deleted_;
   QTimer* follow_;
   QTimer* chart_update_;
