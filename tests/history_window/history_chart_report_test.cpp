@@ -241,6 +241,7 @@ class HistoryChartReportTest : public QObject {
     QVERIFY2(
         recorder.Boxes().front().text.startsWith("The report could not be written to " + target),
         qPrintable(recorder.Boxes().front().text));
+    QCOMPARE(recorder.Owners().front(), &window.window());
   }
 
   // Ctrl+P opens the print dialog; printing to a file gives the same report,

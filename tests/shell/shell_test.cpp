@@ -125,6 +125,27 @@ class ShellTest : public QObject {
     QCOMPARE(recorder.Boxes().front().text, text);
   }
 
+  // A message about a window is shown over it and gives it the keys back,
+  // whichever window was active before, or none (a file dialog just closed).
+  void MessageAboutAWindowGoesOverIt() {
+    ui_test::ErrorBoxRecorder recorder;
+    QWidget main_window;
+    QWidget other;
+    ui::Application::Instance()->SetMainWindow(&main_window);
+    main_window.show();
+    other.show();
+    main_window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main_window));
+    auto* inner = new QWidget(&other);
+    ui::Application::Instance()->ShowMessage(QStringLiteral("About the other."), inner);
+    QCOMPARE(recorder.Owners().size(), 1);
+    QCOMPARE(recorder.Owners().front(), &other);
+    QTRY_COMPARE(QApplication::activeWindow(), &other);
+    ui::Application::Instance()->ShowMessage(QStringLiteral("About the active one."));
+    QCOMPARE(recorder.Owners().back(), &other);
+    ui::Application::Instance()->SetMainWindow(nullptr);
+  }
+
   void DispatchEndsTheHandOverAtTheError() {
     ui_test::ErrorBoxRecorder recorder;
     QStringList steps;

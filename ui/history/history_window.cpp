@@ -250,8 +250,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &HistoryWindow::UpdateChart);
   connect(model_, &HistoryModel::LabelRefused, this, [this](const QString& reason) {
-    Application::Instance()->ShowMessage(
-        QStringLiteral("The sample label could not be kept: %1").arg(reason));
+    Tell(QStringLiteral("The sample label could not be kept: %1").arg(reason));
   });
   // The current cell stays in the Sample column, so that F2 and typing edit
   // the label of the row the user is on.
@@ -453,6 +452,10 @@ void HistoryWindow::SelectionChanged() {
   restore_->setEnabled(any_deleted);
 }
 
+void HistoryWindow::Tell(const QString& message) {
+  Application::Instance()->ShowMessage(message, this);
+}
+
 void HistoryWindow::CopySelection() {
   const std::vector<history::HistoryRow> rows = model_->RowsAt(SelectedRows());
   if (rows.empty()) return;
@@ -503,9 +506,8 @@ void HistoryWindow::SaveAs() {
       QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
   if (IsRecordFile(path)) {
-    Application::Instance()->ShowMessage(
-        QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
-            .arg(path));
+    Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
+             .arg(path));
     return;
   }
   const std::string text = history::CsvText(model_->RowsAt(rows), core::DecimalMark());
@@ -517,8 +519,7 @@ void HistoryWindow::SaveAs() {
                       static_cast<qint64>(text.size()) &&
                   saved.commit();
   if (!ok) {
-    Application::Instance()->ShowMessage(
-        QStringLiteral("The history could not be saved as %1: %2").arg(path, saved.errorString()));
+    Tell(QStringLiteral("The history could not be saved as %1: %2").arg(path, saved.errorString()));
   }
 }
 
@@ -562,8 +563,8 @@ bool HistoryWindow::Confirm(const QString& question) {
 
 bool HistoryWindow::Written(bool written) {
   if (!written) {
-    Application::Instance()->ShowMessage(QStringLiteral("The history could not be changed: %1")
-                                             .arg(QString::fromStdString(record_.LastError())));
+    Tell(QStringLiteral("The history could not be changed: %1")
+             .arg(QString::fromStdString(record_.LastError())));
   }
   return written;
 }
@@ -676,7 +677,7 @@ ReplicateReport HistoryWindow::Report() {
 void HistoryWindow::Print() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
   if (!extension_->Print(Report(), this)) {
-    Application::Instance()->ShowMessage(QStringLiteral("The report could not be printed."));
+    Tell(QStringLiteral("The report could not be printed."));
   }
 }
 
@@ -688,15 +689,13 @@ void HistoryWindow::ExportPdf() {
       QStringLiteral("PDF files (*.pdf);;All files (*)"));
   if (path.isEmpty()) return;
   if (IsRecordFile(path)) {
-    Application::Instance()->ShowMessage(
-        QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
-            .arg(path));
+    Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
+             .arg(path));
     return;
   }
   QString error;
   if (!extension_->ExportPdf(Report(), path, error)) {
-    Application::Instance()->ShowMessage(
-        QStringLiteral("The report could not be written to %1: %2").arg(path, error));
+    Tell(QStringLiteral("The report could not be written to %1: %2").arg(path, error));
   }
 }
 

@@ -82,6 +82,9 @@ class HistoryWindow : public QMainWindow {
   void SelectResult(std::int64_t id);
   void FollowOtherCopies();
   bool Confirm(const QString& question);
+  // A message about this window, in a box over it; the window has the keys
+  // again afterwards (a file dialog just closed leaves no window active).
+  void Tell(const QString& message);
   bool IsRecordFile(const QString& path) const;
   // Tells the user when a change could not be written; returns `written`.
   bool Written(bool written);

@@ -59,11 +59,13 @@ void Application::ReportCaughtError() {
   }
 }
 
-void Application::ShowMessage(const QString& message) {
+void Application::ShowMessage(const QString& message) { ShowMessage(message, activeWindow()); }
+
+void Application::ShowMessage(const QString& message, QWidget* about) {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  const QPointer<QWidget> active = activeWindow();
-  ShowBox({title_, message}, active ? active.data() : main_window_.data());
-  if (active) active->activateWindow();
+  const QPointer<QWidget> window = about != nullptr ? about->window() : nullptr;
+  ShowBox({title_, message}, window ? window.data() : main_window_.data());
+  if (window) window->activateWindow();
 }
 
 void Application::ShowBox(const ErrorBox& box, QWidget* owner) { display_(box, owner); }

@@ -35,6 +35,8 @@ class Application : public QApplication {
   // Tells the user something in the same kind of box, captioned with the
   // title: why an action was refused, say.
   void ShowMessage(const QString& message);
+  // The same, over the window of `about`, which is made active afterwards.
+  void ShowMessage(const QString& message, QWidget* about);
   void ShowBox(const ErrorBox& box, QWidget* owner);
   void SetErrorBoxDisplay(ErrorBoxDisplay display);
 
