@@ -11,13 +11,18 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
+#include <QValueAxis>
 #include <QXYSeries>
+#include <cmath>
 #include <functional>
 
 #include "history/record.h"
@@ -153,6 +158,27 @@ class HistoryChartReportTest : public QObject {
     // The fourth Eu point is the sixth row: two Sr rows come before it.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, chart->PointPosition(3));
     QCOMPARE(window.Table()->selectionModel()->selectedRows().front().row(), 5);
+  }
+
+  // A long label's note comes whole, in lines a tooltip can show.
+  void LongLabelNoteComesInLines() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    QAbstractItemModel* model = window.Table()->model();
+    const QString label(200, u'X');
+    QVERIFY(model->setData(model->index(13, 6), label));
+    window.Select({0});
+    QChartView* view = window.ChartView();
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_End);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString shown = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+    const QStringList lines = shown.split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
+    QVERIFY2(lines.size() >= 3, qPrintable(shown));
+    for (const QString& line : lines) QVERIFY2(line.size() <= 80, qPrintable(line));
+    QVERIFY2(ui_test::ShownTooltip().endsWith(", sample " + label),
+             qPrintable(ui_test::ShownTooltip()));
   }
 
   // With the focus on the chart, the keys step through its points, each
@@ -297,15 +323,68 @@ class HistoryChartReportTest : public QObject {
     QVERIFY2(text.contains("n = 2 mean = 11.000 % s = 0.071 %"), qPrintable(text));
   }
 
-  // One result of an element is no chart: it says what it needs, with the
-  // mark in use.
-  void OneResultIsNoChart() {
+  // The content axis reads as many different figures as it has ticks, and
+  // at least two, however close the results lie.
+  void ContentAxisLabelsDiffer_data() {
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("all equal") << Rows{Row("Ni", "5"), Row("Ni", "5"), Row("Ni", "5")};
+    QTest::newRow("a hundredth apart") << Rows{Row("Ni", "5"), Row("Ni", "5.01"), Row("Ni", "5")};
+    QTest::newRow("wide") << Rows{Row("Ni", "0.5"), Row("Ni", "50"), Row("Ni", "99.99")};
+  }
+  void ContentAxisLabelsDiffer() {
+    QFETCH(Rows, rows);
+    Window window(rows);
+    QVERIFY(window.Show());
+    window.Select({0, 1, 2});
+    const QList<QAbstractAxis*> vertical = window.ChartView()->chart()->axes(Qt::Vertical);
+    QCOMPARE(vertical.size(), 1);
+    auto* axis = qobject_cast<QValueAxis*>(vertical.front());
+    QVERIFY(axis != nullptr);
+    // The ticks where Qt Charts draws them.
+    QList<double> ticks;
+    if (axis->tickType() == QValueAxis::TicksDynamic) {
+      const double first = axis->tickAnchor() +
+                           std::ceil((axis->min() - axis->tickAnchor()) / axis->tickInterval()) *
+                               axis->tickInterval();
+      for (double tick = first; tick <= axis->max() + 1e-9; tick += axis->tickInterval()) {
+        ticks << tick;
+      }
+    } else {
+      for (int i = 0; i < axis->tickCount(); ++i) {
+        ticks << axis->min() + i * (axis->max() - axis->min()) / (axis->tickCount() - 1);
+      }
+    }
+    QStringList labels;
+    for (double tick : ticks) labels << QString::asprintf("%.2f", tick);
+    QVERIFY2(labels.size() >= 2, qPrintable(labels.join(' ')));
+    QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+  }
+
+  // An element with one result, or with results the chart cannot take,
+  // is no chart: it says why, with the mark in use.
+  void ChartRefusedSaysWhy_data() {
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("one result")
+        << Rows{Row("Sr", "10.95"), Row("Eu", "15.2"), Row("Eu", "15.3")}
+        << "Sr: the control chart needs two or more results from 0 to 99,99 %.";
+    QTest::newRow("one outside")
+        << Rows{Row("Co", "100"), Row("Co", "5"), Row("Co", "5.1")}
+        << "Co: the control chart takes results from 0 to 99,99 % only; 1 of its 3 results is "
+           "outside.";
+    QTest::newRow("two outside")
+        << Rows{Row("Co", "100"), Row("Co", "-1"), Row("Co", "5.1")}
+        << "Co: the control chart takes results from 0 to 99,99 % only; 2 of its 3 results are "
+           "outside.";
+  }
+  void ChartRefusedSaysWhy() {
+    QFETCH(Rows, rows);
+    QFETCH(QString, summary);
     ui_test::UseMark(',');
-    Window window({Row("Sr", "10.95"), Row("Eu", "15.2"), Row("Eu", "15.3")});
+    Window window(rows);
     QVERIFY(window.Show());
     window.Select({0});
-    QCOMPARE(window.Chart()->Summary(),
-             QStringLiteral("Sr: the control chart needs two or more results from 0 to 99,99 %."));
+    QCOMPARE(window.Chart()->Summary(), summary);
     QCOMPARE(window.Chart()->PointCount(), 0);
   }
 };

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "history/replicate_statistics.h"
+
 namespace ui {
 
 namespace {
@@ -38,11 +40,13 @@ double Value(const history::Hundredths& content) {
 
 // Whole numbers of results between ticks on the order axis: 1, 2 or 5
 // times a power of ten, about eight ticks in all.
-double TickStep(qsizetype count) {
-  double step = 1;
+// The step between an axis's ticks: 1, 2 or 5 times a power of ten, no
+// finer than `finest`, with at most `most` steps over `span`.
+double TickStep(double span, double finest, int most) {
+  double step = finest;
   while (true) {
     for (const double factor : {1.0, 2.0, 5.0}) {
-      if (static_cast<double>(count) / (step * factor) <= 8) return step * factor;
+      if (span / (step * factor) <= most) return step * factor;
     }
     step *= 10;
   }
@@ -105,6 +109,8 @@ ControlChartView::ControlChartView(QWidget* parent)
   order_axis_->setTickAnchor(1);
   content_axis_->setTitleText(QStringLiteral("Content (%)"));
   content_axis_->setLabelFormat(QStringLiteral("%.2f"));
+  content_axis_->setTickType(QValueAxis::TicksDynamic);
+  content_axis_->setTickAnchor(0);
   chart->addAxis(order_axis_, Qt::AlignBottom);
   chart->addAxis(content_axis_, Qt::AlignLeft);
   for (QXYSeries* series :
@@ -160,8 +166,23 @@ void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoin
   const std::optional<history::ControlLimits> limits = history::ControlLimitsOf(contents);
   if (!limits) {
     const QString highest = QStringLiteral("99") + QChar::fromLatin1(mark) + QStringLiteral("99");
-    ShowNothing(QStringLiteral("%1: the control chart needs two or more results from 0 to %2 %.")
-                    .arg(element, highest));
+    const auto outside =
+        std::count_if(contents.cbegin(), contents.cend(), [](const history::Hundredths& content) {
+          return content.negative || content.magnitude >= history::kContentLimitHundredths;
+        });
+    if (contents.size() >= 2 && outside > 0) {
+      // Leaving such a result out would move the limits without a word.
+      const QString which =
+          outside == 1 ? QStringLiteral("1 of its %1 results is outside").arg(contents.size())
+                       : QStringLiteral("%1 of its %2 results are outside")
+                             .arg(outside)
+                             .arg(contents.size());
+      ShowNothing(QStringLiteral("%1: the control chart takes results from 0 to %2 % only; %3.")
+                      .arg(element, highest, which));
+    } else {
+      ShowNothing(QStringLiteral("%1: the control chart needs two or more results from 0 to %2 %.")
+                      .arg(element, highest));
+    }
     return;
   }
   Clear();
@@ -205,8 +226,10 @@ void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoin
   chart()->setLocalizeNumbers(true);
   const double margin = std::max((high - low) * 0.08, 0.01);
   order_axis_->setRange(0.5, static_cast<double>(count) + 0.5);
-  order_axis_->setTickInterval(TickStep(count));
+  order_axis_->setTickInterval(TickStep(static_cast<double>(count), 1, 8));
   content_axis_->setRange(low - margin, high + margin);
+  // Ticks on whole hundredths, so that no two labels read the same.
+  content_axis_->setTickInterval(TickStep(high - low + 2 * margin, 0.01, 6));
   order_axis_->setVisible(true);
   content_axis_->setVisible(true);
   chart()->legend()->setVisible(true);

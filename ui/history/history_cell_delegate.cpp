@@ -5,29 +5,9 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "ui/history/shown_values.h"
+
 namespace ui {
-
-namespace {
-
-constexpr qsizetype kTooltipLine = 80;
-
-// `text` folded for a tooltip, which Qt never wraps itself: lines of at most
-// `width` characters, broken after the last blank that allows it, else
-// within the word.
-QString FoldedText(const QString& text, qsizetype width) {
-  QString folded;
-  qsizetype start = 0;
-  while (text.size() - start > width) {
-    qsizetype end = start + width;
-    const qsizetype blank = text.lastIndexOf(u' ', end - 1);
-    if (blank > start) end = blank + 1;
-    folded += text.mid(start, end - start) + u'\n';
-    start = end;
-  }
-  return folded + text.mid(start);
-}
-
-}  // namespace
 
 bool HistoryCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
@@ -45,8 +25,7 @@ bool HistoryCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     return true;
   }
   // As plain text: a label or field is never read as markup.
-  QToolTip::showText(event->globalPos(),
-                     Qt::convertFromPlainText(FoldedText(cell.text, kTooltipLine)),
+  QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(TooltipLines(cell.text)),
                      view->viewport(), option.rect);
   return true;
 }

@@ -17,7 +17,8 @@ class QWidget;
 namespace ui {
 
 // One result on the chart: its row in the record, its content, and what
-// hovering it shows (its date, content and sample label).
+// hovering it shows (its date, content and sample label, in lines short
+// enough for a tooltip).
 struct ChartPoint {
   qint64 id = 0;
   history::Hundredths content;

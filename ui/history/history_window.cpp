@@ -617,7 +617,7 @@ void HistoryWindow::UpdateChart() {
     if (!row.label.empty()) {
       note += QStringLiteral(", sample %1").arg(QString::fromStdString(row.label));
     }
-    points.push_back({row.id, history::HundredthsOf(hundredths), note});
+    points.push_back({row.id, history::HundredthsOf(hundredths), TooltipLines(note)});
   }
   chart_->ShowResults(element, std::move(points), core::DecimalMark());
 }

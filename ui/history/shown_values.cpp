@@ -19,4 +19,18 @@ QString ShownContent(qlonglong hundredths) {
   return QString::fromStdString(history::FormatFixed(value, core::DecimalMark()));
 }
 
+QString TooltipLines(const QString& text) {
+  constexpr qsizetype kWidth = 80;
+  QString folded;
+  qsizetype start = 0;
+  while (text.size() - start > kWidth) {
+    qsizetype end = start + kWidth;
+    const qsizetype blank = text.lastIndexOf(u' ', end - 1);
+    if (blank > start) end = blank + 1;
+    folded += text.mid(start, end - start) + u'\n';
+    start = end;
+  }
+  return folded + text.mid(start);
+}
+
 }  // namespace ui

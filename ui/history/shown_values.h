@@ -13,4 +13,9 @@ QString ShownTime(const QString& iso);
 // Hundredths with two decimals and the decimal mark in use: "15.30".
 QString ShownContent(qlonglong hundredths);
 
+// `text` folded for a tooltip, which Qt never wraps within a word: lines of
+// at most 80 characters, broken after the last blank that allows it, else
+// within the word.
+QString TooltipLines(const QString& text);
+
 }  // namespace ui
