@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -857,6 +858,29 @@ class HistoryWindowTest : public QObject {
     Window second(kReplicates);
     QVERIFY(second.Show());
     QCOMPARE(second.window().findChild<QSplitter*>("HistorySplit")->sizes()[0], dragged_rows);
+  }
+
+  // The Sample column fills what the window leaves it: stretched in a wide
+  // window, it does not come back that wide in a narrower one and push the
+  // dates out of view.
+  void StretchedSampleColumnFitsTheNextWindow() {
+    {
+      Window first(kReplicates);
+      QVERIFY(first.Show());
+      first.window().resize(1400, 600);
+      QTRY_VERIFY(first.Table()->horizontalHeader()->sectionSize(6) > 600);
+    }
+    Window second(kReplicates);
+    QVERIFY(second.Show());
+    second.window().resize(760, 600);
+    QTRY_COMPARE(second.window().width(), 760);
+    QHeaderView* columns = second.Table()->horizontalHeader();
+    QTRY_COMPARE(second.Table()->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(columns->sectionViewportPosition(6) + columns->sectionSize(6) <=
+            second.Table()->viewport()->width());
+    second.Table()->setFocus();
+    QTest::keyClick(second.Table(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(second.Table()->horizontalScrollBar()->value(), 0);
   }
 
   // The window's size and the columns' widths come back in the next window.

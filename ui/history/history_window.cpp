@@ -319,7 +319,10 @@ void HistoryWindow::SizeColumns() {
   const int widest = fontMetrics().horizontalAdvance(QString(kWidestColumnDigits, u'0'));
   const QVariantList kept = settings_.value(kColumnWidthsKey).toList();
   for (int column = 0; column < columns->count(); ++column) {
-    const int width = column < kept.size() ? kept[column].toInt() : 0;
+    // The last column stretches over what the others leave: a width it had
+    // in a wider window would be its least in this one.
+    const bool stretches = column == columns->count() - 1;
+    const int width = !stretches && column < kept.size() ? kept[column].toInt() : 0;
     columns->resizeSection(column,
                            width > 0 ? width : std::min(columns->sectionSize(column), widest));
   }
