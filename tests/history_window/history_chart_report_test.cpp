@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -113,8 +114,8 @@ class HistoryChartReportTest : public QObject {
     QVERIFY(window.Show());
     window.Select({0});
     QCOMPARE(window.PointsIn("Results"), 12);
-    QCOMPARE(window.PointsIn("Beyond an action limit"), 1);
-    QCOMPARE(window.PointsIn("Beyond a warning limit"), 0);
+    QCOMPARE(window.PointsIn("Beyond action"), 1);
+    QCOMPARE(window.PointsIn("Beyond warning"), 0);
   }
 
   // Adding a row, or deleting one, redraws the chart.
@@ -358,6 +359,28 @@ class HistoryChartReportTest : public QObject {
     for (double tick : ticks) labels << QString::asprintf("%.2f", tick);
     QVERIFY2(labels.size() >= 2, qPrintable(labels.join(' ')));
     QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+  }
+
+  // At the window's least size the legend's entries are still whole.
+  void LegendWholeAtTheLeastSize() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    window.Select({0});
+    window.window().resize(1, 1);
+    QTRY_COMPARE(window.window().size(), window.window().minimumSizeHint());
+    QTRY_VERIFY(window.ChartView()->isVisible());
+    QStringList shown;
+    const QList<QGraphicsItem*> items = window.ChartView()->scene()->items();
+    for (QGraphicsItem* item : items) {
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+          text != nullptr && text->isVisible()) {
+        shown << QTextDocumentFragment::fromHtml(text->toHtml()).toPlainText();
+      }
+    }
+    for (const char* name : {"Action limits \u00B13s", "Warning limits \u00B12s", "Mean", "Results",
+                             "Beyond warning", "Beyond action"}) {
+      QVERIFY2(shown.contains(QString::fromUtf8(name)), qPrintable(shown.join(" | ")));
+    }
   }
 
   // An element with one result, or with results the chart cannot take,

@@ -5,7 +5,9 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "ui/report/replicate_report.h"
 
@@ -68,6 +70,37 @@ class ReplicateReportTest : public QObject {
     QVERIFY2(text.contains(QStringLiteral("<i>A</i> & B")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("n = 2   mean = 15.250 %")));
     QVERIFY(text.contains(QStringLiteral("Control chart of Eu: n = 2")));
+  }
+
+  // However the page's width breaks the statistics line, a figure keeps
+  // its "%": no line of it begins with one.
+  void FiguresKeepTheirPercentSign() {
+    ui::ReplicateReport report = Report();
+    report.statistics = QStringLiteral(
+        "n = 6   mean = 10.092 %   s = 0.201 %   RSD = 1.99 %   95 % CI \u00B10.210 %   "
+        "Grubbs: 10.50 % is an outlier (1 %)");
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setResolution(300);
+    const std::unique_ptr<QTextDocument> document = ui::ReportDocument(report, writer);
+    int broken = 0;
+    for (int width = 300; width <= 2400; width += 7) {
+      document->setPageSize(QSizeF(width, 100000));
+      document->documentLayout()->documentSize();
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().contains(QStringLiteral("Grubbs"))) continue;
+        const QTextLayout* layout = block.layout();
+        for (int i = 1; i < layout->lineCount(); ++i) {
+          const QTextLine line = layout->lineAt(i);
+          const QString start = block.text().mid(line.textStart(), line.textLength());
+          QVERIFY2(!start.startsWith(u'%') && !start.startsWith(QStringLiteral("%)")),
+                   qPrintable(QStringLiteral("%1: %2").arg(width).arg(start)));
+          ++broken;
+        }
+      }
+    }
+    QVERIFY(broken > 0);
   }
 };
 

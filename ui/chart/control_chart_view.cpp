@@ -74,12 +74,12 @@ QScatterSeries* Highlight(const QString& name, const QColor& colour) {
 ControlChartView::ControlChartView(QWidget* parent)
     : QChartView(new QChart, parent),
       results_(new QLineSeries),
-      beyond_warning_(Highlight(QStringLiteral("Beyond a warning limit"), kWarningColour)),
-      beyond_action_(Highlight(QStringLiteral("Beyond an action limit"), kActionColour)),
+      beyond_warning_(Highlight(QStringLiteral("Beyond warning"), kWarningColour)),
+      beyond_action_(Highlight(QStringLiteral("Beyond action"), kActionColour)),
       mean_(LimitLine(QStringLiteral("Mean"), kMeanColour, Qt::SolidLine)),
-      warning_low_(LimitLine(QStringLiteral("Warning limits (±2s)"), kWarningColour, Qt::DashLine)),
+      warning_low_(LimitLine(QStringLiteral("Warning limits ±2s"), kWarningColour, Qt::DashLine)),
       warning_high_(LimitLine(QString(), kWarningColour, Qt::DashLine)),
-      action_low_(LimitLine(QStringLiteral("Action limits (±3s)"), kActionColour, Qt::DashLine)),
+      action_low_(LimitLine(QStringLiteral("Action limits ±3s"), kActionColour, Qt::DashLine)),
       action_high_(LimitLine(QString(), kActionColour, Qt::DashLine)),
       order_axis_(new QValueAxis),
       content_axis_(new QValueAxis) {
@@ -129,6 +129,16 @@ ControlChartView::ControlChartView(QWidget* parent)
     connect(series, &QXYSeries::hovered, this, &ControlChartView::Hovered);
     connect(series, &QXYSeries::clicked, this, &ControlChartView::Clicked);
   }
+  // Wide enough for the legend's entries whole, which Qt Charts would cut
+  // short: each named one is its marker and text, with room around them.
+  const QFontMetrics legend_font(chart->legend()->font());
+  int legend_width = 0;
+  for (const QLegendMarker* marker : chart->legend()->markers()) {
+    if (!marker->label().isEmpty()) {
+      legend_width += legend_font.horizontalAdvance(marker->label()) + 2 * legend_font.height();
+    }
+  }
+  setMinimumWidth(legend_width + 40);
   ShowNothing(QString());
 }
 

@@ -140,6 +140,8 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   rows->setVisible(false);
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setDefaultSectionSize(fontMetrics().height() + 6);
+  // A few rows stay in view however small the window, beside the chart.
+  table_->setMinimumHeight(5 * rows->defaultSectionSize() + 2 * table_->frameWidth());
   QHeaderView* columns = table_->horizontalHeader();
   columns->setStretchLastSection(true);
   // The order pressed until a column is clicked; a third click returns to it.
@@ -318,14 +320,16 @@ void HistoryWindow::SizeColumns() {
   QHeaderView* columns = table_->horizontalHeader();
   const int widest = fontMetrics().horizontalAdvance(QString(kWidestColumnDigits, u'0'));
   const QVariantList kept = settings_.value(kColumnWidthsKey).toList();
-  for (int column = 0; column < columns->count(); ++column) {
-    // The last column stretches over what the others leave: a width it had
-    // in a wider window would be its least in this one.
-    const bool stretches = column == columns->count() - 1;
-    const int width = !stretches && column < kept.size() ? kept[column].toInt() : 0;
+  const int last = columns->count() - 1;
+  for (int column = 0; column < last; ++column) {
+    const int width = column < kept.size() ? kept[column].toInt() : 0;
     columns->resizeSection(column,
                            width > 0 ? width : std::min(columns->sectionSize(column), widest));
   }
+  // The last column stretches over what the others leave; the width given
+  // it is its least, so it is its heading's, never one it had in a wider
+  // window, or the rows would scroll sideways to it.
+  columns->resizeSection(last, columns->sectionSizeHint(last));
   columns_sized_ = true;
 }
 
@@ -442,6 +446,8 @@ void HistoryWindow::SelectionChanged() {
       QString::fromStdString(note));
   statistics_->setText(LineOf(summary));
   statistics_->setCursorPosition(0);
+  // Whole where a narrow window cuts the line short.
+  statistics_->setToolTip(statistics_->text());
   UpdateChart();
   // Copy stays on without a selection: a disabled shortcut would let the
   // table's own Ctrl+C copy a lone cell without the header.

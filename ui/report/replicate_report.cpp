@@ -16,6 +16,11 @@ namespace {
 
 const QUrl kChartName(QStringLiteral("report://chart.png"));
 
+// "15.30 %" with a no-break space, so that a line never begins with "%".
+QString WithPercentAttached(QString text) {
+  return text.replace(QStringLiteral(" %"), QStringLiteral("\u00A0%"));
+}
+
 QString Cell(const QString& tag, const QString& text, bool bold) {
   const QString escaped = text.toHtmlEscaped();
   return QStringLiteral("<%1>%2</%1>").arg(tag, bold ? "<b>" + escaped + "</b>" : escaped);
@@ -42,14 +47,16 @@ QString Html(const ReplicateReport& report, qreal chart_width) {
     html += QStringLiteral("</tr>");
   }
   html += QStringLiteral("</table>");
-  // The statistics line keeps the spaces that set its figures apart.
+  // The statistics line keeps the spaces that set its figures apart, and a
+  // figure its "%" on the same line.
   html += QStringLiteral("<p style=\"white-space: pre-wrap\">%1</p>")
-              .arg(report.statistics.toHtmlEscaped());
+              .arg(WithPercentAttached(report.statistics).toHtmlEscaped());
   if (!report.chart.isNull()) {
     html += QStringLiteral("<p><img src=\"%1\" width=\"%2\"></p>")
                 .arg(kChartName.toString())
                 .arg(chart_width);
-    html += QStringLiteral("<p>Control chart of %1</p>").arg(report.chart_summary.toHtmlEscaped());
+    html += QStringLiteral("<p>Control chart of %1</p>")
+                .arg(WithPercentAttached(report.chart_summary).toHtmlEscaped());
   }
   html += QStringLiteral("</body></html>");
   return html;
