@@ -86,6 +86,9 @@ ControlChartView::ControlChartView(QWidget* parent)
   setObjectName(QStringLiteral("ControlChart"));
   setAccessibleName(QStringLiteral("Control chart"));
   setRenderHint(QPainter::Antialiasing);
+  // Points drawn against the plot's edge leave pieces behind when only the
+  // changed regions are redrawn.
+  setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setFocusPolicy(Qt::StrongFocus);
   // Room for the title, the plot, both axes and the legend.
   setMinimumHeight(260);
