@@ -161,6 +161,23 @@ class HistoryChartReportTest : public QObject {
     QCOMPARE(window.Table()->selectionModel()->selectedRows().front().row(), 5);
   }
 
+  // The points of the selected rows are ringed, and only those; a chart
+  // drawn afresh keeps the rings of the selection.
+  void SelectedRowsAreRingedOnTheChart() {
+    Window window(ElevenAndOne());
+    QVERIFY(window.Show());
+    window.Select({0, 1, 2});
+    QCOMPARE(window.Chart()->PointCount(), 12);
+    QCOMPARE(window.PointsIn("Selected"), 3);
+    window.Select({13});
+    QCOMPARE(window.PointsIn("Selected"), 1);
+    window.Select({3, 4});
+    QTRY_VERIFY(window.Chart()->Summary().startsWith("Sr:"));
+    QCOMPARE(window.PointsIn("Selected"), 2);
+    window.Select({0, 3});
+    QCOMPARE(window.PointsIn("Selected"), 1);
+  }
+
   // A long label's note comes whole, in lines a tooltip can show.
   void LongLabelNoteComesInLines() {
     Window window(ElevenAndOne());

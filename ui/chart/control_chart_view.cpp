@@ -81,6 +81,7 @@ ControlChartView::ControlChartView(QWidget* parent)
       warning_high_(LimitLine(QString(), kWarningColour, Qt::DashLine)),
       action_low_(LimitLine(QStringLiteral("Action limits ±3s"), kActionColour, Qt::DashLine)),
       action_high_(LimitLine(QString(), kActionColour, Qt::DashLine)),
+      selected_(new QScatterSeries),
       order_axis_(new QValueAxis),
       content_axis_(new QValueAxis) {
   setObjectName(QStringLiteral("ControlChart"));
@@ -116,30 +117,36 @@ ControlChartView::ControlChartView(QWidget* parent)
   content_axis_->setTickAnchor(0);
   chart->addAxis(order_axis_, Qt::AlignBottom);
   chart->addAxis(content_axis_, Qt::AlignLeft);
-  for (QXYSeries* series :
-       std::initializer_list<QXYSeries*>{action_low_, action_high_, warning_low_, warning_high_,
-                                         mean_, results_, beyond_warning_, beyond_action_}) {
+  // The rings of the selected rows' points, over the points themselves.
+  selected_->setName(QStringLiteral("Selected"));
+  selected_->setMarkerSize(15);
+  selected_->setColor(Qt::transparent);
+  selected_->setPen(QPen(palette().color(QPalette::Highlight), 2));
+  for (QXYSeries* series : std::initializer_list<QXYSeries*>{
+           action_low_, action_high_, warning_low_, warning_high_, mean_, results_, beyond_warning_,
+           beyond_action_, selected_}) {
     chart->addSeries(series);
     series->attachAxis(order_axis_);
     series->attachAxis(content_axis_);
   }
-  // One legend entry per pair of limits.
-  for (QLineSeries* unnamed : {warning_high_, action_high_}) {
-    chart->legend()->markers(unnamed).front()->setVisible(false);
+  // One legend entry per pair of limits; the rings match the table's
+  // selection and need none.
+  for (QXYSeries* unlisted :
+       std::initializer_list<QXYSeries*>{warning_high_, action_high_, selected_}) {
+    chart->legend()->markers(unlisted).front()->setVisible(false);
   }
   for (QXYSeries* series :
-       std::initializer_list<QXYSeries*>{results_, beyond_warning_, beyond_action_}) {
+       std::initializer_list<QXYSeries*>{results_, beyond_warning_, beyond_action_, selected_}) {
     connect(series, &QXYSeries::hovered, this, &ControlChartView::Hovered);
     connect(series, &QXYSeries::clicked, this, &ControlChartView::Clicked);
   }
   // Wide enough for the legend's entries whole, which Qt Charts would cut
-  // short: each named one is its marker and text, with room around them.
+  // short: each is its marker and text, with room around them.
   const QFontMetrics legend_font(chart->legend()->font());
   int legend_width = 0;
-  for (const QLegendMarker* marker : chart->legend()->markers()) {
-    if (!marker->label().isEmpty()) {
-      legend_width += legend_font.horizontalAdvance(marker->label()) + 2 * legend_font.height();
-    }
+  for (const QXYSeries* listed : std::initializer_list<const QXYSeries*>{
+           action_low_, warning_low_, mean_, results_, beyond_warning_, beyond_action_}) {
+    legend_width += legend_font.horizontalAdvance(listed->name()) + 2 * legend_font.height();
   }
   setMinimumWidth(legend_width + 40);
   ShowNothing(QString());
@@ -149,9 +156,9 @@ void ControlChartView::Clear() {
   points_.clear();
   stepped_.reset();
   results_->deselectAllPoints();
-  for (QXYSeries* series :
-       std::initializer_list<QXYSeries*>{results_, beyond_warning_, beyond_action_, mean_,
-                                         warning_low_, warning_high_, action_low_, action_high_}) {
+  for (QXYSeries* series : std::initializer_list<QXYSeries*>{
+           results_, beyond_warning_, beyond_action_, mean_, warning_low_, warning_high_,
+           action_low_, action_high_, selected_}) {
     series->clear();
   }
 }
@@ -231,6 +238,7 @@ void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoin
   SetLimitLine(warning_high_, limits->warning_high, count);
   SetLimitLine(action_low_, limits->action_low, count);
   SetLimitLine(action_high_, limits->action_high, count);
+  RingSelected();
 
   // Numbers on the axes with the mark in use, never grouped.
   QLocale numbers = mark == ',' ? QLocale(QLocale::German) : QLocale::c();
@@ -250,6 +258,21 @@ void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoin
   chart()->setTitle(QStringLiteral("Control chart: %1").arg(element.toHtmlEscaped()));
   setAccessibleDescription(QString::fromStdString(
       history::ControlChartSummary(element.toStdString(), *limits, contents, mark)));
+}
+
+void ControlChartView::MarkSelected(std::vector<qint64> ids) {
+  selected_ids_ = std::unordered_set<qint64>(ids.cbegin(), ids.cend());
+  RingSelected();
+}
+
+void ControlChartView::RingSelected() {
+  QList<QPointF> rings;
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    if (selected_ids_.contains(points_[i].id)) {
+      rings.append(QPointF(static_cast<double>(i + 1), Value(points_[i].content)));
+    }
+  }
+  selected_->replace(rings);
 }
 
 std::optional<qsizetype> ControlChartView::PointAt(const QPointF& value) const {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "history/control_limits.h"
@@ -21,8 +22,9 @@ namespace ui {
 // are drawn larger in the limit's colour. Hovering a point shows its note;
 // clicking it tells whoever asked. With the focus, Left, Right, Home and End
 // step through the points, each shown with its note, and Enter or Space
-// picks one as a click does. For screen readers it is "Control chart",
-// described by its figures.
+// picks one as a click does. The points of the rows selected in the table
+// are ringed. For screen readers it is "Control chart", described by its
+// figures.
 class ControlChartView : public QChartView, public ControlChart {
  public:
   explicit ControlChartView(QWidget* parent = nullptr);
@@ -38,6 +40,7 @@ class ControlChartView : public QChartView, public ControlChart {
   void OnPointClicked(std::function<void(qint64)> clicked) override {
     clicked_ = std::move(clicked);
   }
+  void MarkSelected(std::vector<qint64> ids) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +56,8 @@ class ControlChartView : public QChartView, public ControlChart {
   std::optional<qsizetype> PointAt(const QPointF& value) const;
   void SetLimitLine(QLineSeries* line, const history::FixedDecimal& level, qsizetype count);
   void Clear();
+  // Rings the charted points whose ids are selected.
+  void RingSelected();
 
   std::vector<ChartPoint> points_;
   std::function<void(qint64)> clicked_;
@@ -66,6 +71,8 @@ class ControlChartView : public QChartView, public ControlChart {
   QLineSeries* warning_high_;
   QLineSeries* action_low_;
   QLineSeries* action_high_;
+  QScatterSeries* selected_;
+  std::unordered_set<qint64> selected_ids_;
   QValueAxis* order_axis_;
   QValueAxis* content_axis_;
 };

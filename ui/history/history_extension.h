@@ -47,6 +47,9 @@ class ControlChart {
   virtual QImage Picture(const QSize& size) = 0;
   // Called with the record id of a point the user clicks.
   virtual void OnPointClicked(std::function<void(qint64)> clicked) = 0;
+  // Rings the points of these record ids, the rows selected in the table,
+  // now and in the results charted later; the other points lose theirs.
+  virtual void MarkSelected(std::vector<qint64> ids) = 0;
 };
 
 // What a printed report of selected results holds, as the History window

@@ -449,6 +449,10 @@ void HistoryWindow::SelectionChanged() {
   // Whole where a narrow window cuts the line short.
   statistics_->setToolTip(statistics_->text());
   UpdateChart();
+  if (chart_ != nullptr) {
+    const std::vector<std::int64_t> ids = IdsAt(live);
+    chart_->MarkSelected({ids.cbegin(), ids.cend()});
+  }
   // Copy stays on without a selection: a disabled shortcut would let the
   // table's own Ctrl+C copy a lone cell without the header.
   const bool any = model_->rowCount() > 0;
