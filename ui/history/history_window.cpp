@@ -465,6 +465,28 @@ void HistoryWindow::SelectionChanged() {
   restore_->setEnabled(any_deleted);
 }
 
+QString HistoryWindow::SaveFileName(const QString& title, const QString& name,
+                                    const QString& filter) {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString path = QFileDialog::getSaveFileName(this, title, folder + u'/' + name, filter);
+  RetakeRecordLocks();
+  return path;
+}
+
+void HistoryWindow::RetakeRecordLocks() {
+  // A file dialog that lists the record's folder reads its files to tell
+  // their type; closing them dropped this process's locks on the record.
+  if (!record_.Reopen()) {
+    Tell(QStringLiteral("The history %1 could not be opened again: %2")
+             .arg(QString::fromStdU16String(record_file_.u16string()),
+                  QString::fromStdString(record_.LastError())));
+    return;
+  }
+  // Whatever another copy changed meanwhile is shown.
+  data_version_ = record_.DataVersion();
+  model_->Refresh();
+}
+
 void HistoryWindow::Tell(const QString& message) {
   Application::Instance()->ShowMessage(message, this);
 }
@@ -513,10 +535,8 @@ void HistoryWindow::SaveAs() {
     rows.resize(static_cast<std::size_t>(model_->rowCount()));
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   }
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Save As"), folder + QStringLiteral("/history.csv"),
-      QStringLiteral("CSV files (*.csv);;All files (*)"));
+  const QString path = SaveFileName(QStringLiteral("Save As"), QStringLiteral("history.csv"),
+                                    QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
   if (IsRecordFile(path)) {
     Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
@@ -689,17 +709,16 @@ ReplicateReport HistoryWindow::Report() {
 
 void HistoryWindow::Print() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
-  if (!extension_->Print(Report(), this)) {
-    Tell(QStringLiteral("The report could not be printed."));
-  }
+  const bool printed = extension_->Print(Report(), this);
+  // The print dialog browses for its output file too.
+  RetakeRecordLocks();
+  if (!printed) Tell(QStringLiteral("The report could not be printed."));
 }
 
 void HistoryWindow::ExportPdf() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Export PDF"), folder + QStringLiteral("/replicates.pdf"),
-      QStringLiteral("PDF files (*.pdf);;All files (*)"));
+  const QString path = SaveFileName(QStringLiteral("Export PDF"), QStringLiteral("replicates.pdf"),
+                                    QStringLiteral("PDF files (*.pdf);;All files (*)"));
   if (path.isEmpty()) return;
   if (IsRecordFile(path)) {
     Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")

@@ -85,6 +85,10 @@ class HistoryWindow : public QMainWindow {
   // A message about this window, in a box over it; the window has the keys
   // again afterwards (a file dialog just closed leaves no window active).
   void Tell(const QString& message);
+  // The file dialog's answer, an empty text when cancelled; the record's
+  // locks are taken anew after it.
+  QString SaveFileName(const QString& title, const QString& name, const QString& filter);
+  void RetakeRecordLocks();
   bool IsRecordFile(const QString& path) const;
   // Tells the user when a change could not be written; returns `written`.
   bool Written(bool written);
