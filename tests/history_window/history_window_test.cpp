@@ -908,6 +908,24 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(second.Table()->horizontalScrollBar()->value(), 0);
   }
 
+  // Widths the window chose for the rows of the moment are not kept: a
+  // window first opened on an empty record leaves the dates their room in
+  // the next one.
+  void OnlyWidthsTheUserSetAreKept() {
+    {
+      Window empty;
+      QVERIFY(empty.Show());
+      empty.window().resize(900, 600);
+      QTRY_COMPARE(empty.window().width(), 900);
+    }
+    Window second(kReplicates);
+    QVERIFY(second.Show());
+    QHeaderView* columns = second.Table()->horizontalHeader();
+    const QString date = second.Cell(0, 0);
+    QVERIFY2(columns->sectionSize(0) >= second.Table()->fontMetrics().horizontalAdvance(date),
+             qPrintable(QStringLiteral("%1 for %2").arg(columns->sectionSize(0)).arg(date)));
+  }
+
   // The window's size and the columns' widths come back in the next window.
   void SizeAndColumnWidthsAreKept() {
     {

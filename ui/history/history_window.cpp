@@ -229,7 +229,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   table_->setFocus();
 
   connect(filter_, &QLineEdit::textChanged, proxy_, &HistoryProxy::setFilterFixedString);
-  connect(columns, &QHeaderView::sectionResized, this, &HistoryWindow::KeepColumnWidths);
+  connect(columns, &QHeaderView::sectionResized, this, &HistoryWindow::KeepColumnWidth);
 
   // The chart reads its element's rows again when rows come, go or change
   // their label (its points' notes name it); the Grubbs mark changes only
@@ -333,13 +333,15 @@ void HistoryWindow::SizeColumns() {
   columns_sized_ = true;
 }
 
-void HistoryWindow::KeepColumnWidths() {
-  if (!columns_sized_) return;
-  QVariantList widths;
+void HistoryWindow::KeepColumnWidth(int column, int, int width) {
+  // Only what the user sets is kept: a column sized to the rows of the
+  // moment (none, say) is sized again from the next window's rows, and the
+  // last column only stretches.
   const QHeaderView* columns = table_->horizontalHeader();
-  for (int column = 0; column < columns->count(); ++column) {
-    widths.append(columns->sectionSize(column));
-  }
+  if (!columns_sized_ || column < 0 || column >= columns->count() - 1) return;
+  QVariantList widths = settings_.value(kColumnWidthsKey).toList();
+  while (widths.size() < columns->count()) widths.append(0);
+  widths[column] = width;
   settings_.setValue(kColumnWidthsKey, widths);
 }
 

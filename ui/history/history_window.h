@@ -97,7 +97,7 @@ class HistoryWindow : public QMainWindow {
   void AddFocusKeys();
   void SizeColumns();
   void KeepGeometry();
-  void KeepColumnWidths();
+  void KeepColumnWidth(int column, int old_width, int width);
 
   history::Record& record_;
   std::filesystem::path record_file_;
