@@ -157,6 +157,26 @@ class HistoryRecorderTest : public QObject {
     QCOMPARE(program.Stored().size(), 1u);
   }
 
+  // Opened again after it was closed, the window starts on the latest row,
+  // the ones pressed meanwhile included, as at its first opening.
+  void ReopenedWindowStartsOnTheLatestRow() {
+    Program program;
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    program.recorder.Open();
+    ui::HistoryWindow* window = program.recorder.Window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->close();
+    for (int press = 0; press < 30; ++press) program.main.Press();
+    program.recorder.Open();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTableView* table = program.Table();
+    QCOMPARE(table->model()->rowCount(), 31);
+    QTRY_COMPARE(table->currentIndex().row(), 30);
+    QTRY_VERIFY(table->viewport()->rect().intersects(table->visualRect(table->currentIndex())));
+  }
+
   void PressShowsItsRowInTheOpenWindow() {
     Program program;
     ui_test::WriteFile(program.csv, history_test::FormerFile({Row("Sr", "10.95")}));

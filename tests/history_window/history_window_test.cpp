@@ -839,6 +839,28 @@ class HistoryWindowTest : public QObject {
     QVERIFY(model->index(1, 5).data(Qt::FontRole).value<QFont>().bold());
   }
 
+  // A label changed so that its row leaves the filter takes the row and
+  // its editor out of view; the keys stay in the table.
+  void LabelLeavingTheFilterKeepsTheKeysInTheTable() {
+    Window window(kReplicates);
+    QVERIFY(window.Show());
+    QAbstractItemModel* model = window.Table()->model();
+    QVERIFY(model->setData(model->index(1, 6), "lot A"));
+    QVERIFY(model->setData(model->index(2, 6), "lot B"));
+    QTest::keyClicks(window.window().findChild<QLineEdit*>("HistoryFilter"), "lot");
+    QCOMPARE(model->rowCount(), 2);
+    window.Table()->setFocus();
+    window.Table()->setCurrentIndex(model->index(0, 6));
+    QTest::keyClick(window.Table(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor != nullptr && editor != window.Table());
+    QTest::keyClicks(editor, "done");  // in place of the whole label, selected at F2
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits once the key's handling has returned.
+    QTRY_COMPARE(model->rowCount(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), window.Table());
+  }
+
   // The filter also keeps the rows whose sample label holds its text, so
   // that the replicates of one sample can be picked out by their label.
   void FilterKeepsRowsOfALabel() {

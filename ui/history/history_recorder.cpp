@@ -108,6 +108,7 @@ void HistoryRecorder::Open() {
     window_ = std::make_unique<HistoryWindow>(*record, record_file_);
   } else {
     window_->Model()->Reload();
+    window_->StartOnLatestRow();
   }
   window_->show();
   window_->raise();

@@ -275,14 +275,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   connect(chart_update_, &QTimer::timeout, this, &HistoryWindow::UpdateChart);
   follow_->start(kFollowMilliseconds);
   SizeColumns();
-  table_->scrollToBottom();
-  // The keys and the chart start on the latest row, the one in view.
-  if (proxy_->rowCount() > 0) {
-    table_->selectionModel()->setCurrentIndex(
-        proxy_->index(proxy_->rowCount() - 1, HistoryModel::kSample),
-        QItemSelectionModel::NoUpdate);
-  }
-  SelectionChanged();
+  StartOnLatestRow();
   if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(780, 720);
 }
 
@@ -487,6 +480,17 @@ void HistoryWindow::RetakeRecordLocks() {
   // Whatever another copy changed meanwhile is shown.
   data_version_ = record_.DataVersion();
   model_->Refresh();
+}
+
+void HistoryWindow::StartOnLatestRow() {
+  table_->scrollToBottom();
+  // The keys and the chart start on the latest row, the one in view.
+  if (proxy_->rowCount() > 0) {
+    table_->selectionModel()->setCurrentIndex(
+        proxy_->index(proxy_->rowCount() - 1, HistoryModel::kSample),
+        QItemSelectionModel::NoUpdate);
+  }
+  SelectionChanged();
 }
 
 void HistoryWindow::Tell(const QString& message) {

@@ -49,6 +49,8 @@ class HistoryWindow : public QMainWindow {
   // Shows the rows pressed since and selects the last, so that its label
   // can be typed at once.
   void ShowNewRows();
+  // The latest row in view and current, as at the window's first opening.
+  void StartOnLatestRow();
   HistoryModel* Model() const { return model_; }
   // The control chart; none when the module that draws it is missing.
   ControlChart* Chart() const { return chart_; }

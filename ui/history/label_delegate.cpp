@@ -1,6 +1,8 @@
 #include "ui/history/label_delegate.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "history/record.h"
 
@@ -14,6 +16,18 @@ QWidget* LabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     line->setMaxLength(static_cast<int>(history::kMaxLabelLength));
   }
   return editor;
+}
+
+void LabelDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                 const QModelIndex& index) const {
+  const QPointer<QWidget> view = qobject_cast<QWidget*>(parent());
+  const bool had_keys = editor->hasFocus();
+  HistoryCellDelegate::setModelData(editor, model, index);
+  // A row that left the filter took its editor, and the keys went on to the
+  // next control.
+  if (had_keys && view && !view->isAncestorOf(QApplication::focusWidget())) {
+    view->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace ui
