@@ -62,13 +62,6 @@ OpenStatus StatusOf(int code) {
   }
 }
 
-// What each connection sets for itself: FULL syncs the log at every
-// commit, so a committed press survives a power cut.
-bool ConfigureConnection(sqlite3* db) {
-  return sqlite::Execute(db, "PRAGMA synchronous = FULL") == SQLITE_OK &&
-         sqlite::Execute(db, "PRAGMA foreign_keys = ON") == SQLITE_OK;
-}
-
 // The former history's bytes; nothing when the system refuses them.
 std::optional<std::string> ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -96,8 +89,7 @@ bool IsRecordable(const NewResult& result) {
              [](std::string_view text) { return IsBoundedText(text, kMaxTextLength); });
 }
 
-Record::Record(sqlite::Database db, std::string file, int busy_timeout_ms)
-    : db_(std::move(db)), file_(std::move(file)), busy_timeout_ms_(busy_timeout_ms) {}
+Record::Record(sqlite::Database db) : db_(std::move(db)) {}
 
 Record::~Record() = default;
 
@@ -155,33 +147,21 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
     if (step != SQLITE_ROW) return {StatusOf(step), nullptr};
     if (check.Text(0) != "ok") return {OpenStatus::kCorrupt, nullptr};
   }
-  // WAL lets the window read while another instance writes.
+  // WAL lets the window read while another instance writes; FULL syncs the
+  // log at every commit, so a committed press survives a power cut.
   sqlite::Statement journal(db.get(), "PRAGMA journal_mode = WAL");
   const int journal_step = journal.valid() ? journal.Step() : sqlite3_errcode(db.get());
   if (journal_step != SQLITE_ROW) return {StatusOf(journal_step), nullptr};
   if (journal.Text(0) != "wal") return {OpenStatus::kFailed, nullptr};
   journal = {};
-  if (!ConfigureConnection(db.get())) return {OpenStatus::kFailed, nullptr};
+  if (sqlite::Execute(db.get(), "PRAGMA synchronous = FULL") != SQLITE_OK ||
+      sqlite::Execute(db.get(), "PRAGMA foreign_keys = ON") != SQLITE_OK) {
+    return {OpenStatus::kFailed, nullptr};
+  }
   if (schema::Migrate(db.get(), *version) != schema::MigrationResult::kDone) {
     return {StatusOf(sqlite3_errcode(db.get())), nullptr};
   }
-  return {OpenStatus::kOpened,
-          std::unique_ptr<Record>(new Record(std::move(db), name, busy_timeout_ms))};
-}
-
-bool Record::Reopen() {
-  // The old connection goes first: SQLite keeps one lock state per file in
-  // a process, and a new connection beside the old one would share its
-  // belief that the locks are still held.
-  statements_.clear();
-  db_.reset();
-  sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  db_.reset(raw);
-  if (opened != SQLITE_OK) return false;
-  sqlite3_busy_timeout(db_.get(), busy_timeout_ms_);
-  sqlite3_extended_result_codes(db_.get(), 1);
-  return ConfigureConnection(db_.get());
+  return {OpenStatus::kOpened, std::unique_ptr<Record>(new Record(std::move(db)))};
 }
 
 sqlite::Statement& Record::Prepared(std::string_view sql) {

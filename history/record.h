@@ -141,18 +141,8 @@ class Record {
   // SQLite's last error message, for a notice.
   std::string LastError() const;
 
-  // Closes the connection and opens the file again, taking its locks anew.
-  // On POSIX systems closing any descriptor of a file drops every lock the
-  // process holds on it, so something else in the process that opens and
-  // closes the record's files (a file dialog reading them to tell their
-  // type) leaves the connection unguarded: another program closing the
-  // record would then take its log away, and later commits with it. Call it
-  // after such a moment, before the next change. False when the file cannot
-  // be opened again (LastError says why); changes then fail.
-  bool Reopen();
-
  private:
-  Record(sqlite::Database db, std::string file, int busy_timeout_ms);
+  explicit Record(sqlite::Database db);
   sqlite::Statement& Prepared(std::string_view sql);
   bool Change(std::span<const std::int64_t> ids, bool deleted);
   bool InTransaction(const std::function<bool()>& work);
@@ -162,8 +152,6 @@ class Record {
 
   sqlite::Database db_;
   std::map<std::string, sqlite::Statement, std::less<>> statements_;
-  std::string file_;
-  int busy_timeout_ms_;
 };
 
 // Whether the texts are within their bounds (kMaxTextLength characters) and

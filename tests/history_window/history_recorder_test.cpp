@@ -3,14 +3,17 @@
 // no other, the former CSV history imported once, and what the user is
 // told, once, about a record that is not ours or cannot be written.
 #include <sqlite3.h>
+#include <QFileDialog>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include "core/element_table.h"
 #include "history/former_history_text.h"
 #include "history/record.h"
+#include "history/record/record_visitor.h"
 #include "history/sqlite_handle.h"
 #include "history/timestamp.h"
 #include "history_window/history_window_support.h"
@@ -157,6 +160,40 @@ class HistoryRecorderTest : public QObject {
     QCOMPARE(program.Stored().size(), 1u);
   }
 
+  // A file dialog that lists the record's folder, icons and types shown,
+  // leaves the record's locks in place: another program that opens and
+  // closes the record meanwhile takes nothing away, and the next press
+  // reaches it. (Reading the files to tell their type would close them,
+  // and on POSIX systems that drops the process's locks.)
+  void FileDialogOnTheRecordsFolderLeavesItsLocks() {
+    record_test::Visitor other;
+    Program program;
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    QCOMPARE(program.Stored().size(), 1u);
+    // Any file dialog of the program, as the print dialog's own would be.
+    QFileDialog dialog(&program.main.form, QStringLiteral("Browse"),
+                       QString::fromStdString(program.file.parent_path().string()));
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(files != nullptr);
+    QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) >= 3);
+    for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row) {
+      const QModelIndex name = files->model()->index(row, 0, files->rootIndex());
+      (void)name.data(Qt::DecorationRole);
+      (void)name.siblingAtColumn(2).data();
+    }
+    QTest::qWait(50);
+    dialog.close();
+    QCOMPARE(other.Visit(program.file), 1);
+    program.main.Press();
+    QCOMPARE(program.Stored().size(), 2u);
+    QCOMPARE(other.Visit(program.file), 2);
+  }
+
   // Opened again after it was closed, the window starts on the latest row,
   // the ones pressed meanwhile included, as at its first opening.
   void ReopenedWindowStartsOnTheLatestRow() {
@@ -175,6 +212,17 @@ class HistoryRecorderTest : public QObject {
     QCOMPARE(table->model()->rowCount(), 31);
     QTRY_COMPARE(table->currentIndex().row(), 30);
     QTRY_VERIFY(table->viewport()->rect().intersects(table->visualRect(table->currentIndex())));
+    // Sorted by content, the latest result is where the sort puts it: a
+    // higher content than all the others comes first.
+    table->sortByColumn(5, Qt::DescendingOrder);
+    window->close();
+    program.main.Edit(3)->setText(QStringLiteral("5"));
+    program.main.Press();
+    program.recorder.Open();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(table->model()->rowCount(), 32);
+    QCOMPARE(table->model()->index(0, 5).data().toString(), QStringLiteral("30.40"));
+    QTRY_COMPARE(table->currentIndex().row(), 0);
   }
 
   void PressShowsItsRowInTheOpenWindow() {

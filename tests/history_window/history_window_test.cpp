@@ -24,7 +24,6 @@
 
 #include "history/content_text.h"
 #include "history/record.h"
-#include "history/record/record_visitor.h"
 #include "history_window/history_window_fixture.h"
 #include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
@@ -324,6 +323,7 @@ class HistoryWindowTest : public QObject {
       QVERIFY(QFile::link(window.dir.filePath("history.sqlite"), target));
     }
     QVERIFY(QFile::exists(target));
+    const QByteArray before = QByteArray::fromStdString(ui_test::ReadFile(target.toStdString()));
     ui_test::AcceptNextFileDialog(target);
     ui_test::SeenBox replace;  // the file dialog's own "replace it?", answered Yes
     ui_test::AnswerNextBox(QMessageBox::Yes, &replace);
@@ -332,33 +332,8 @@ class HistoryWindowTest : public QObject {
     QCOMPARE(recorder.Boxes().size(), 1);
     QVERIFY2(recorder.Boxes().front().text.contains("is the record itself"),
              qPrintable(recorder.Boxes().front().text));
-    // SQLite's own writes go on (the connection is opened afresh after the
-    // dialog and folds its log in); no export text went there.
-    QVERIFY(
-        !QByteArray::fromStdString(ui_test::ReadFile(target.toStdString())).contains("Mass (g)"));
+    QCOMPARE(QByteArray::fromStdString(ui_test::ReadFile(target.toStdString())), before);
     QCOMPARE(window.StoredContents().size(), 5);
-  }
-
-  // A file dialog that lists the record's folder reads its files to tell
-  // their type, and closing them drops the program's locks on the record.
-  // The record is opened again after the dialog, so a change made later
-  // reaches another program that opened and closed the record meanwhile.
-  void ChangesAfterAFileDialogReachOtherPrograms() {
-    record_test::Visitor other;
-    Window window(kReplicates);
-    QVERIFY(window.Show());
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-      (void)ui_test::ReadFile(window.file.string() + suffix);
-    }
-    ui_test::AcceptNextFileDialog(window.dir.filePath("saved.csv"));
-    window.Command("SaveAs")->trigger();
-    QCOMPARE(other.Visit(window.file), 5);
-    window.Select({0});
-    ui_test::SeenBox box;
-    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
-    window.Command("Delete")->trigger();
-    QVERIFY(box.seen);
-    QCOMPARE(other.Visit(window.file), 4);
   }
 
   void SaveAsIntoAMissingFolderSaysSo() {

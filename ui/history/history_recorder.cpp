@@ -4,6 +4,7 @@
 #include "history/timestamp.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_window.h"
+#include "ui/history/name_only_file_dialogs.h"
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -54,6 +55,7 @@ history::Record* HistoryRecorder::Opened() {
     return nullptr;
   }
   record_ = std::move(opening.record);
+  ShowFileDialogsWithoutReadingFiles();
   const history::Import import = record_->ImportCsvOnce(former_history_);
   const QString former = Name(former_history_);
   if (import.status == history::Import::Status::kUnreadable) {

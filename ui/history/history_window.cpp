@@ -279,6 +279,11 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(780, 720);
 }
 
+HistoryWindow::~HistoryWindow() {
+  // Closing the window lays the columns out once more; nothing is kept then.
+  table_->horizontalHeader()->disconnect(this);
+}
+
 QAction* HistoryWindow::AddCommand(const QString& name, const QString& text,
                                    const QList<QKeySequence>& keys, void (HistoryWindow::*run)()) {
   auto* action = new QAction(text, this);
@@ -463,32 +468,23 @@ void HistoryWindow::SelectionChanged() {
 QString HistoryWindow::SaveFileName(const QString& title, const QString& name,
                                     const QString& filter) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString path = QFileDialog::getSaveFileName(this, title, folder + u'/' + name, filter);
-  RetakeRecordLocks();
-  return path;
-}
-
-void HistoryWindow::RetakeRecordLocks() {
-  // A file dialog that lists the record's folder reads its files to tell
-  // their type; closing them dropped this process's locks on the record.
-  if (!record_.Reopen()) {
-    Tell(QStringLiteral("The history %1 could not be opened again: %2")
-             .arg(QString::fromStdU16String(record_file_.u16string()),
-                  QString::fromStdString(record_.LastError())));
-    return;
-  }
-  // Whatever another copy changed meanwhile is shown.
-  data_version_ = record_.DataVersion();
-  model_->Refresh();
+  return QFileDialog::getSaveFileName(this, title, folder + u'/' + name, filter);
 }
 
 void HistoryWindow::StartOnLatestRow() {
+  // The keys and the chart start on the latest result, in view, wherever a
+  // sort puts it; filtered out, on the last row shown.
+  QModelIndex latest;
+  if (model_->rowCount() > 0) {
+    latest = proxy_->mapFromSource(model_->index(model_->rowCount() - 1, HistoryModel::kSample));
+  }
+  if (!latest.isValid() && proxy_->rowCount() > 0) {
+    latest = proxy_->index(proxy_->rowCount() - 1, HistoryModel::kSample);
+  }
   table_->scrollToBottom();
-  // The keys and the chart start on the latest row, the one in view.
-  if (proxy_->rowCount() > 0) {
-    table_->selectionModel()->setCurrentIndex(
-        proxy_->index(proxy_->rowCount() - 1, HistoryModel::kSample),
-        QItemSelectionModel::NoUpdate);
+  if (latest.isValid()) {
+    table_->selectionModel()->setCurrentIndex(latest, QItemSelectionModel::NoUpdate);
+    if (latest.row() != proxy_->rowCount() - 1) table_->scrollTo(latest);
   }
   SelectionChanged();
 }
@@ -541,9 +537,16 @@ void HistoryWindow::SaveAs() {
     rows.resize(static_cast<std::size_t>(model_->rowCount()));
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   }
+  // Known by id across the dialog: another copy's changes while it is open
+  // renumber the rows.
+  const std::vector<std::int64_t> ids = IdsAt(rows);
   const QString path = SaveFileName(QStringLiteral("Save As"), QStringLiteral("history.csv"),
                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
+  rows.clear();
+  for (const std::int64_t id : ids) {
+    if (const std::optional<int> row = model_->RowOfId(id)) rows.push_back(*row);
+  }
   if (IsRecordFile(path)) {
     Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
              .arg(path));
@@ -715,14 +718,14 @@ ReplicateReport HistoryWindow::Report() {
 
 void HistoryWindow::Print() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
-  const bool printed = extension_->Print(Report(), this);
-  // The print dialog browses for its output file too.
-  RetakeRecordLocks();
-  if (!printed) Tell(QStringLiteral("The report could not be printed."));
+  if (!extension_->Print(Report(), this)) Tell(QStringLiteral("The report could not be printed."));
 }
 
 void HistoryWindow::ExportPdf() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
+  // Made before the dialog: another copy's changes while it is open reload
+  // the rows, and the selection with them.
+  const ReplicateReport report = Report();
   const QString path = SaveFileName(QStringLiteral("Export PDF"), QStringLiteral("replicates.pdf"),
                                     QStringLiteral("PDF files (*.pdf);;All files (*)"));
   if (path.isEmpty()) return;
@@ -732,7 +735,7 @@ void HistoryWindow::ExportPdf() {
     return;
   }
   QString error;
-  if (!extension_->ExportPdf(Report(), path, error)) {
+  if (!extension_->ExportPdf(report, path, error)) {
     Tell(QStringLiteral("The report could not be written to %1: %2").arg(path, error));
   }
 }

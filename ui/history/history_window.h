@@ -45,6 +45,7 @@ class HistoryWindow : public QMainWindow {
  public:
   HistoryWindow(history::Record& record, std::filesystem::path record_file,
                 QWidget* parent = nullptr);
+  ~HistoryWindow() override;
 
   // Shows the rows pressed since and selects the last, so that its label
   // can be typed at once.
@@ -87,10 +88,9 @@ class HistoryWindow : public QMainWindow {
   // A message about this window, in a box over it; the window has the keys
   // again afterwards (a file dialog just closed leaves no window active).
   void Tell(const QString& message);
-  // The file dialog's answer, an empty text when cancelled; the record's
-  // locks are taken anew after it.
+  // The file dialog's answer in the user's documents folder, an empty text
+  // when cancelled.
   QString SaveFileName(const QString& title, const QString& name, const QString& filter);
-  void RetakeRecordLocks();
   bool IsRecordFile(const QString& path) const;
   // Tells the user when a change could not be written; returns `written`.
   bool Written(bool written);

@@ -16,7 +16,6 @@
 
 #include "history/record.h"
 #include "tests/history/record/record_fixture.h"
-#include "tests/history/record/record_visitor.h"
 
 // The record tested the way SQLite tests itself: a writer killed at random
 // moments, a disk that fills up, two writers at once.
@@ -152,38 +151,6 @@ TEST_F(RecordTest, TwoConnectionsInsertingAtOnceLoseNothing) {
   }
   EXPECT_EQ(masses.size(), 2u * kEach);
 }
-
-// Something else in the process opens and closes the record's files, as a
-// file dialog does to tell their type; that drops the process's locks on
-// them. Another program that then opens and closes the record takes the
-// log away as its last user. A reopened connection takes its locks anew,
-// and what it commits afterwards stays.
-class ForeignCloseTest : public RecordTest, public ::testing::WithParamInterface<bool> {};
-
-// Opens and closes the file, as a reader that knows nothing of SQLite.
-void ReadAndClose(const fs::path& path) { (void)record_test::ReadBytes(path); }
-
-TEST_P(ForeignCloseTest, CommitsAfterAReopenAreSeenByOthers) {
-  const bool reopen = GetParam();
-  record_test::Visitor other;
-  std::unique_ptr<Record> record = OpenRecord();
-  ASSERT_TRUE(record);
-  ASSERT_TRUE(record->Insert(Result(1)));
-  for (const char* suffix : {"", "-wal", "-shm"}) ReadAndClose(file_.string() + suffix);
-  ASSERT_EQ(other.Visit(file_), 1);
-  if (reopen) {
-    ASSERT_TRUE(record->Reopen());
-  }
-  ASSERT_TRUE(record->Insert(Result(2)));
-  // Without a reopen the commit went into a log the other program had
-  // already taken away: the fixture does lose it.
-  EXPECT_EQ(other.Visit(file_), reopen ? 2 : 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutReopen, ForeignCloseTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Reopened" : "NotReopened";
-                         });
 
 }  // namespace
 }  // namespace history
