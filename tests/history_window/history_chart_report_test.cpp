@@ -295,6 +295,8 @@ class HistoryChartReportTest : public QObject {
     QTest::addColumn<bool>("printed");
     QTest::newRow("to a file") << "printed.pdf" << true;
     QTest::newRow("into a missing folder") << "missing/printed.pdf" << false;
+    QTest::newRow("onto the record") << "history.sqlite" << false;
+    QTest::newRow("onto the record's shared memory") << "history.sqlite-shm" << false;
   }
   void PrintGoesThroughThePrintDialog() {
     QFETCH(QString, name);
@@ -304,6 +306,10 @@ class HistoryChartReportTest : public QObject {
     QVERIFY(window.Show());
     window.Select({0, 1});
     const QString target = window.dir.filePath(name);
+    const bool record_file = name.startsWith(QStringLiteral("history.sqlite"));
+    const QByteArray record_before =
+        record_file ? QByteArray::fromStdString(ui_test::ReadFile(target.toStdString()))
+                    : QByteArray();
     bool seen = false;
     bool to_file = false;
     std::function<void()> answer = [&] {
@@ -325,11 +331,22 @@ class HistoryChartReportTest : public QObject {
       printers->setCurrentIndex(file_entry);
       file_name->setText(target);
       dialog->accept();
+      // A refused file keeps the dialog open; the user then cancels.
+      if (dialog->isVisible()) dialog->reject();
     };
     QTimer::singleShot(10, answer);
     QTest::keyClick(window.Table(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(seen);
     QVERIFY2(to_file, "the print dialog offers no printing to a file");
+    if (record_file) {
+      // Refused before the dialog opens it to see whether it can be written.
+      QCOMPARE(recorder.Boxes().size(), 1);
+      QVERIFY2(recorder.Boxes().front().text.contains("is the record itself"),
+               qPrintable(recorder.Boxes().front().text));
+      QCOMPARE(QByteArray::fromStdString(ui_test::ReadFile(target.toStdString())), record_before);
+      QCOMPARE(window.StoredContents().size(), 2);
+      return;
+    }
     QCOMPARE(QFile::exists(target), printed);
     if (!printed) {
       QCOMPARE(recorder.Boxes().size(), 1);

@@ -14,8 +14,9 @@ bool HistoryExtensionPlugin::ExportPdf(const ReplicateReport& report, const QStr
   return ui::ExportPdf(report, path, error);
 }
 
-bool HistoryExtensionPlugin::Print(const ReplicateReport& report, QWidget* parent) {
-  return PrintWithDialog(report, parent);
+bool HistoryExtensionPlugin::Print(const ReplicateReport& report, QWidget* parent,
+                                   const std::function<bool(const QString&)>& refused) {
+  return PrintWithDialog(report, parent, refused);
 }
 
 }  // namespace ui

@@ -16,7 +16,8 @@ class HistoryExtensionPlugin : public QObject, public HistoryExtension {
  public:
   ControlChart* CreateChart(QWidget* parent) override;
   bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) override;
-  bool Print(const ReplicateReport& report, QWidget* parent) override;
+  bool Print(const ReplicateReport& report, QWidget* parent,
+             const std::function<bool(const QString&)>& refused) override;
 };
 
 }  // namespace ui

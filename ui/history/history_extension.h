@@ -72,8 +72,11 @@ class HistoryExtension {
   // Writes the report as a PDF file; false with `error` set when it cannot.
   virtual bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) = 0;
   // Asks for a printer with the system's print dialog and prints on it;
-  // false when the printer failed (a cancelled dialog is no failure).
-  virtual bool Print(const ReplicateReport& report, QWidget* parent) = 0;
+  // false when the printer failed (a cancelled dialog is no failure). An
+  // output file that `refused` turns down (it tells the user why) keeps
+  // the dialog open, and the file is never opened.
+  virtual bool Print(const ReplicateReport& report, QWidget* parent,
+                     const std::function<bool(const QString&)>& refused) = 0;
 };
 
 // The module, loaded once; nothing, with `error` set, when it cannot be.

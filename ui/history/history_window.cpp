@@ -718,7 +718,15 @@ ReplicateReport HistoryWindow::Report() {
 
 void HistoryWindow::Print() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
-  if (!extension_->Print(Report(), this)) Tell(QStringLiteral("The report could not be printed."));
+  const auto refused = [this](const QString& path) {
+    if (!IsRecordFile(path)) return false;
+    Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
+             .arg(path));
+    return true;
+  };
+  if (!extension_->Print(Report(), this, refused)) {
+    Tell(QStringLiteral("The report could not be printed."));
+  }
 }
 
 void HistoryWindow::ExportPdf() {

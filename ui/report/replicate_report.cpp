@@ -1,6 +1,7 @@
 #include "ui/report/replicate_report.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -15,6 +16,25 @@ namespace ui {
 namespace {
 
 const QUrl kChartName(QStringLiteral("report://chart.png"));
+
+// The print dialog with the output file checked before the dialog's own
+// check, which opens the file.
+class OutputCheckedPrintDialog : public QPrintDialog {
+ public:
+  OutputCheckedPrintDialog(QPrinter* printer, QWidget* parent,
+                           std::function<bool(const QString&)> refused)
+      : QPrintDialog(printer, parent), refused_(std::move(refused)) {}
+
+  void accept() override {
+    // The output file's field, enabled when printing to a file.
+    const auto* file = findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (file != nullptr && file->isEnabled() && refused_ && refused_(file->text())) return;
+    QPrintDialog::accept();
+  }
+
+ private:
+  std::function<bool(const QString&)> refused_;
+};
 
 // "15.30 %" with a no-break space, so that a line never begins with "%".
 QString WithPercentAttached(QString text) {
@@ -110,10 +130,11 @@ bool ExportPdf(const ReplicateReport& report, const QString& path, QString& erro
   return true;
 }
 
-bool PrintWithDialog(const ReplicateReport& report, QWidget* parent) {
+bool PrintWithDialog(const ReplicateReport& report, QWidget* parent,
+                     const std::function<bool(const QString&)>& refused) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(report.title);
-  QPrintDialog dialog(&printer, parent);
+  OutputCheckedPrintDialog dialog(&printer, parent, refused);
   dialog.setWindowTitle(QStringLiteral("Print"));
   if (dialog.exec() != QDialog::Accepted) return true;
   PrintReport(report, printer);

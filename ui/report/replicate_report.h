@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "ui/history/history_extension.h"
@@ -24,7 +25,11 @@ void PrintReport(const ReplicateReport& report, QPagedPaintDevice& device);
 bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error);
 
 // Asks for a printer with the system's print dialog and prints on it;
-// false when the printer failed (a cancelled dialog is no failure).
-bool PrintWithDialog(const ReplicateReport& report, QWidget* parent);
+// false when the printer failed (a cancelled dialog is no failure). An
+// output file that `refused` turns down (it tells the user why) keeps the
+// dialog open: the dialog would open the file to see whether it can be
+// written before it asks to replace it.
+bool PrintWithDialog(const ReplicateReport& report, QWidget* parent,
+                     const std::function<bool(const QString&)>& refused);
 
 }  // namespace ui
