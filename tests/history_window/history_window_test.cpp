@@ -923,6 +923,22 @@ class HistoryWindowTest : public QObject {
              qPrintable(QStringLiteral("%1 for %2").arg(columns->sectionSize(0)).arg(date)));
   }
 
+  // A window opened on an empty record fits its columns to the first rows
+  // that come.
+  void ColumnsFitTheFirstRows() {
+    Window window;
+    QVERIFY(window.Show());
+    Window::Insert(*window.record, Row("Eu", "15.2"));
+    window.window().ShowNewRows();
+    QCOMPARE(window.Table()->model()->rowCount(), 1);
+    const QString date = window.Cell(0, 0);
+    QVERIFY2(window.Table()->horizontalHeader()->sectionSize(0) >=
+                 window.Table()->fontMetrics().horizontalAdvance(date),
+             qPrintable(QStringLiteral("%1 for %2")
+                            .arg(window.Table()->horizontalHeader()->sectionSize(0))
+                            .arg(date)));
+  }
+
   // The window's size and the columns' widths come back in the next window.
   void SizeAndColumnWidthsAreKept() {
     {

@@ -242,6 +242,10 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
           &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::modelReset, this, &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::rowsInserted, this, &HistoryWindow::SelectionChanged);
+  // Sized while there were no rows, the columns fit the first ones that come.
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (!columns_fit_rows_) SizeColumns();
+  });
   connect(model_, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
             if (top_left.column() <= HistoryModel::kSample &&
@@ -313,6 +317,8 @@ void HistoryWindow::AddFocusKeys() {
 }
 
 void HistoryWindow::SizeColumns() {
+  // Not the user's widths: none of these is kept.
+  columns_sized_ = false;
   // Sized from the rows in view and around them, never from every row.
   table_->resizeColumnsToContents();
   QHeaderView* columns = table_->horizontalHeader();
@@ -329,6 +335,7 @@ void HistoryWindow::SizeColumns() {
   // window, or the rows would scroll sideways to it.
   columns->resizeSection(last, columns->sectionSizeHint(last));
   columns_sized_ = true;
+  columns_fit_rows_ = proxy_->rowCount() > 0;
 }
 
 void HistoryWindow::KeepColumnWidth(int column, int, int width) {

@@ -129,6 +129,8 @@ class HistoryWindow : public QMainWindow {
   QAction* export_pdf_;
   QSettings settings_;
   bool columns_sized_ = false;
+  // Whether the columns were last sized with rows to fit.
+  bool columns_fit_rows_ = false;
   // Between the rows and the chart; its place is kept like the window's size.
   QSplitter* split_ = nullptr;
   bool split_placed_ = false;
