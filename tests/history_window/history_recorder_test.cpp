@@ -4,6 +4,7 @@
 // told, once, about a record that is not ours or cannot be written.
 #include <sqlite3.h>
 #include <QFileDialog>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -13,7 +14,6 @@
 #include "core/element_table.h"
 #include "history/former_history_text.h"
 #include "history/record.h"
-#include "history/record/record_visitor.h"
 #include "history/sqlite_handle.h"
 #include "history/timestamp.h"
 #include "history_window/history_window_support.h"
@@ -51,6 +51,18 @@ struct Program {
   // Lets queued notices reach the screen.
   static void Settle() { QCoreApplication::sendPostedEvents(); }
 };
+
+// The live rows another program sees when it opens the record and closes
+// it again; -1 when it cannot.
+qint64 VisitFromAnotherProgram(const std::filesystem::path& file) {
+  QProcess visitor;
+  visitor.start(QStringLiteral(RECORD_VISITOR), {QString::fromStdString(file.string())});
+  if (!visitor.waitForFinished(30000) || visitor.exitStatus() != QProcess::NormalExit ||
+      visitor.exitCode() != 0) {
+    return -1;
+  }
+  return visitor.readAllStandardOutput().trimmed().toLongLong();
+}
 
 }  // namespace
 
@@ -166,7 +178,6 @@ class HistoryRecorderTest : public QObject {
   // reaches it. (Reading the files to tell their type would close them,
   // and on POSIX systems that drops the process's locks.)
   void FileDialogOnTheRecordsFolderLeavesItsLocks() {
-    record_test::Visitor other;
     Program program;
     QVERIFY(program.main.Show());
     program.main.Enter("Eu", "0.5", "10", "10");
@@ -188,10 +199,10 @@ class HistoryRecorderTest : public QObject {
     }
     QTest::qWait(50);
     dialog.close();
-    QCOMPARE(other.Visit(program.file), 1);
+    QCOMPARE(VisitFromAnotherProgram(program.file), 1);
     program.main.Press();
     QCOMPARE(program.Stored().size(), 2u);
-    QCOMPARE(other.Visit(program.file), 2);
+    QCOMPARE(VisitFromAnotherProgram(program.file), 2);
   }
 
   // Opened again after it was closed, the window starts on the latest row,
