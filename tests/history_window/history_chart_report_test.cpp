@@ -45,6 +45,16 @@ struct Window : ui_test::HistoryWindowOnRecord {
   // The chart as the window uses it, and as the widget Qt Charts draws.
   ui::ControlChart* Chart() { return window().Chart(); }
   QChartView* ChartView() { return window().findChild<QChartView*>("ControlChart"); }
+  // The chart with the focus and the keys on its last point, its note shown;
+  // nothing when it does not come to that.
+  QChartView* StepToTheLastPoint() {
+    QChartView* view = ChartView();
+    view->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([view] { return QApplication::focusWidget() == view; })) return nullptr;
+    QTest::keyClick(view, Qt::Key_End);
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); })) return nullptr;
+    return view;
+  }
   qsizetype PointsIn(const QString& series) {
     for (QAbstractSeries* each : ChartView()->chart()->series()) {
       if (each->name() == series) return static_cast<QXYSeries*>(each)->count();
@@ -186,11 +196,8 @@ class HistoryChartReportTest : public QObject {
     const QString label(200, u'X');
     QVERIFY(model->setData(model->index(13, 6), label));
     window.Select({0});
-    QChartView* view = window.ChartView();
-    view->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), view);
-    QTest::keyClick(view, Qt::Key_End);
-    QTRY_VERIFY(QToolTip::isVisible());
+    QChartView* view = window.StepToTheLastPoint();
+    QVERIFY(view != nullptr);
     const QString shown = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
     const QStringList lines = shown.split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")));
     QVERIFY2(lines.size() >= 3, qPrintable(shown));
@@ -205,11 +212,8 @@ class HistoryChartReportTest : public QObject {
     Window window(ElevenAndOne());
     QVERIFY(window.Show());
     window.Select({0});
-    QChartView* view = window.ChartView();
-    view->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), view);
-    QTest::keyClick(view, Qt::Key_End);
-    QTRY_VERIFY(QToolTip::isVisible());
+    QChartView* view = window.StepToTheLastPoint();
+    QVERIFY(view != nullptr);
     QVERIFY2(ui_test::ShownTooltip().startsWith("Result 12 of Eu:"),
              qPrintable(ui_test::ShownTooltip()));
     QTest::keyClick(view, Qt::Key_Left);

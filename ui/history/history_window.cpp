@@ -523,6 +523,13 @@ bool HistoryWindow::IsRecordFile(const QString& path) const {
   return false;
 }
 
+bool HistoryWindow::RefusedAsTheRecord(const QString& path) {
+  if (!IsRecordFile(path)) return false;
+  Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
+           .arg(path));
+  return true;
+}
+
 void HistoryWindow::SaveAs() {
   std::vector<int> rows = SelectedRows();
   if (!rows.empty() && static_cast<int>(rows.size()) < model_->rowCount()) {
@@ -554,11 +561,7 @@ void HistoryWindow::SaveAs() {
   for (const std::int64_t id : ids) {
     if (const std::optional<int> row = model_->RowOfId(id)) rows.push_back(*row);
   }
-  if (IsRecordFile(path)) {
-    Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
-             .arg(path));
-    return;
-  }
+  if (RefusedAsTheRecord(path)) return;
   const std::string text = history::CsvText(model_->RowsAt(rows), core::DecimalMark());
   // Written beside the target and renamed over it: a failed save leaves an
   // earlier file whole.
@@ -725,12 +728,7 @@ ReplicateReport HistoryWindow::Report() {
 
 void HistoryWindow::Print() {
   if (extension_ == nullptr || SelectedRows(false).empty()) return;
-  const auto refused = [this](const QString& path) {
-    if (!IsRecordFile(path)) return false;
-    Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
-             .arg(path));
-    return true;
-  };
+  const auto refused = [this](const QString& path) { return RefusedAsTheRecord(path); };
   if (!extension_->Print(Report(), this, refused)) {
     Tell(QStringLiteral("The report could not be printed."));
   }
@@ -744,11 +742,7 @@ void HistoryWindow::ExportPdf() {
   const QString path = SaveFileName(QStringLiteral("Export PDF"), QStringLiteral("replicates.pdf"),
                                     QStringLiteral("PDF files (*.pdf);;All files (*)"));
   if (path.isEmpty()) return;
-  if (IsRecordFile(path)) {
-    Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
-             .arg(path));
-    return;
-  }
+  if (RefusedAsTheRecord(path)) return;
   QString error;
   if (!extension_->ExportPdf(report, path, error)) {
     Tell(QStringLiteral("The report could not be written to %1: %2").arg(path, error));

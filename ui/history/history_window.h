@@ -92,6 +92,9 @@ class HistoryWindow : public QMainWindow {
   // when cancelled.
   QString SaveFileName(const QString& title, const QString& name, const QString& filter);
   bool IsRecordFile(const QString& path) const;
+  // Tells the user, and is true, when `path` is one of the record's files,
+  // never an output.
+  bool RefusedAsTheRecord(const QString& path);
   // Tells the user when a change could not be written; returns `written`.
   bool Written(bool written);
   QAction* AddCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
