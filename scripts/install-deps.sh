@@ -22,6 +22,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   dpkg-dev file man-db desktop-file-utils lintian appstream
   libx11-dev libxfixes-dev libfontconfig-dev
+  libpq-dev postgresql-15 openssl
 )
 cross=false
 case "${1:-}" in
