@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/errors.h"
 #include "core/extended.h"
 #include "core/format_general.h"
 #include "core/fp_faults.h"
@@ -41,17 +42,8 @@ double ReadField(const std::string& text, TrappingArithmetic& fpu) {
   return fpu.Narrow(ParseDecimal(text));
 }
 
-}  // namespace
-
-void StoreSampleMass(std::string_view text, WorkingValues& values) {
+ContentOutcome ComputeAfterHeading(ContentWindow& window, WorkingValues& values) {
   TrappingArithmetic fpu;
-  values.SampleMass = fpu.Narrow(ParseDecimal(text));
-}
-
-ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values) {
-  TrappingArithmetic fpu;
-  window.SetHeading("Your sample has " + window.ElementText());
-
   values.VolumeX = ReadField(window.VolumeXText(), fpu);
   values.VolumeEdta = ReadField(window.VolumeEdtaText(), fpu);
   values.SampleMass = ReadField(window.SampleMassText(), fpu);
@@ -96,6 +88,25 @@ ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values) {
   values.SampleMass = 0;
   values.ContentPercent = 0;
   return outcome;
+}
+
+}  // namespace
+
+void StoreSampleMass(std::string_view text, WorkingValues& values) {
+  TrappingArithmetic fpu;
+  values.SampleMass = fpu.Narrow(ParseDecimal(text));
+}
+
+ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values) {
+  window.SetHeading("Your sample has " + window.ElementText());
+  try {
+    return ComputeAfterHeading(window, values);
+  } catch (const Exception&) {
+    // The heading already names the new element: the previous sample's
+    // content must not stand under it while the error is reported.
+    window.SetResultText("");
+    throw;
+  }
 }
 
 }  // namespace core

@@ -10,7 +10,8 @@ namespace core {
 
 // One press of "Okey": heading, read Edit3/Edit2/Edit1, guard, formula in
 // extended precision, result text, clear. Errors (EConvertError, EOverflow,
-// EInvalidOp) leave at the step where they arise, keeping what was stored.
+// EInvalidOp) leave at the step where they arise, keeping what was stored,
+// after emptying the result field.
 // Returns what the result field was given, typed.
 ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values);
 

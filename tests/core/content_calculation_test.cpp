@@ -188,7 +188,7 @@ TEST_F(ContentCalculation, MolarMassSurvivesPresses) {
   EXPECT_EQ(values.MolarMass, 152);
 }
 
-TEST_F(ContentCalculation, ConversionErrorStopsAfterHeadingKeepingEarlierFields) {
+TEST_F(ContentCalculation, ConversionErrorStopsAfterHeadingKeepingEarlierFieldsAndEmptiesResult) {
   window.result = "15.2%";
   try {
     Press("Eu", "0.5", "abc", "10");
@@ -197,9 +197,11 @@ TEST_F(ContentCalculation, ConversionErrorStopsAfterHeadingKeepingEarlierFields)
     EXPECT_EQ(e.Message(), "'abc' is not a valid floating point value");
   }
   EXPECT_EQ(window.heading, "Your sample has Eu");
-  EXPECT_EQ(window.result, "15.2%");
+  // The previous content must not stand under the new heading.
+  EXPECT_EQ(window.result, "");
   EXPECT_EQ(values.VolumeX, 10);  // read before the bad field, and kept
-  EXPECT_EQ(window.log, (std::vector<std::string>{"element", "heading", "Edit3", "Edit2"}));
+  EXPECT_EQ(window.log,
+            (std::vector<std::string>{"element", "heading", "Edit3", "Edit2", "result"}));
 
   window.edta = "10";
   EXPECT_EQ(core::ComputeContent(window, values),
@@ -218,6 +220,7 @@ TEST_F(ContentCalculation, FirstBadFieldInReadingOrderIsNamed) {
 
 TEST_F(ContentCalculation, ValueBeyondDoubleRangeOverflowsOnStore) {
   values.VolumeX = 3;
+  window.result = "15.2%";
   try {
     Press("Eu", "1", "10", "1e400");
     FAIL() << "no error raised";
@@ -225,7 +228,8 @@ TEST_F(ContentCalculation, ValueBeyondDoubleRangeOverflowsOnStore) {
     EXPECT_EQ(e.Message(), "Floating point overflow");
   }
   EXPECT_EQ(values.VolumeX, 3);  // not stored
-  EXPECT_EQ(window.log, (std::vector<std::string>{"element", "heading", "Edit3"}));
+  EXPECT_EQ(window.result, "");
+  EXPECT_EQ(window.log, (std::vector<std::string>{"element", "heading", "Edit3", "result"}));
 }
 
 TEST_F(ContentCalculation, ExponentOfFiveThousandIsAConversionError) {
@@ -233,14 +237,14 @@ TEST_F(ContentCalculation, ExponentOfFiveThousandIsAConversionError) {
 }
 
 TEST_F(ContentCalculation, ScaledValueBeyondInt64IsInvalidOperation) {
-  window.result = "kept";
+  window.result = "10.95%";
   try {
     Press("Pb", "1", "1e16", "1");
     FAIL() << "no error raised";
   } catch (const core::EInvalidOp& e) {
     EXPECT_EQ(e.Message(), "Invalid floating point operation");
   }
-  EXPECT_EQ(window.result, "kept");
+  EXPECT_EQ(window.result, "");
   EXPECT_EQ(values.ContentPercent, 0);
   EXPECT_EQ(values.VolumeEdta, 1e16);  // stored before the fault
 

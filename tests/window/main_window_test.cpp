@@ -404,13 +404,54 @@ class MainWindowTest : public QObject {
     QCOMPARE(recorder.Boxes().front().text,
              QStringLiteral("'abc' is not a valid floating point value."));
     QCOMPARE(window.Label(5)->text(), QStringLiteral("Your sample has Eu"));
-    QCOMPARE(window.Edit(4)->text(), QStringLiteral("before"));
+    QCOMPARE(window.Edit(4)->text(), QString());
     QCOMPARE(window.values.VolumeX, 10.0);
     // Corrected, the next press computes normally.
     window.Edit(2)->setText("10");
     window.Press();
     QCOMPARE(window.Edit(4)->text(), QStringLiteral("15.2%"));
     QCOMPARE(recorder.Boxes().size(), 1);
+  }
+
+  void ReportedErrorEmptiesThePreviousResult_data() {
+    QTest::addColumn<QString>("mass");
+    QTest::addColumn<QString>("edta");
+    QTest::addColumn<QString>("vx");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("no number") << "2"
+                               << "x"
+                               << "1"
+                               << "'x' is not a valid floating point value.";
+    QTest::newRow("overflow on store") << "2"
+                                       << "1"
+                                       << "1e400"
+                                       << "Floating point overflow.";
+    QTest::newRow("beyond the 2^63 limit") << "1"
+                                           << "1e20"
+                                           << "1"
+                                           << "Invalid floating point operation.";
+  }
+  void ReportedErrorEmptiesThePreviousResult() {
+    QFETCH(QString, mass);
+    QFETCH(QString, edta);
+    QFETCH(QString, vx);
+    QFETCH(QString, report);
+    Window window;
+    QVERIFY(window.Show());
+    window.Enter("Cd", "0.5", "10", "10");
+    window.Press();
+    QCOMPARE(window.Edit(4)->text(), QStringLiteral("11.24%"));
+    // What the window shows while the box is up, as the user reads it.
+    QStringList shown;
+    ui::Application::Instance()->SetErrorBoxDisplay([&](const ui::ErrorBox& box, QWidget*) {
+      shown << window.Label(5)->text() << window.Edit(4)->text() << box.text;
+    });
+    window.Box()->lineEdit()->clear();
+    window.Enter("Ba", mass, edta, vx);
+    window.Press();
+    ui::Application::Instance()->SetErrorBoxDisplay(ui::ShowErrorBox);
+    QCOMPARE(shown, (QStringList{"Your sample has Ba", QString(), report}));
+    QCOMPARE(window.Edit(4)->text(), QString());
   }
 
   void LongHeadingScrolls() {
