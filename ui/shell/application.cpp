@@ -13,6 +13,7 @@
 #include "ui/platform/main_icon.h"
 #include "ui/shell/app_title.h"
 #include "ui/shell/error_message.h"
+#include "ui/shell/settings_location.h"
 
 namespace ui {
 
@@ -31,6 +32,7 @@ Application::Application(int& argc, char** argv)
   // display name itself, the xcb platform would append it to every window's
   // caption; the name also gives the windows' WM_CLASS class.
   setApplicationName(title_);
+  UseOwnSettingsLocation();
   core::SetDecimalSeparatorSource(SystemDecimalSeparator);
   core::LoadDecimalMark();
   auto* style = new HintStyle;
