@@ -1,0 +1,165 @@
+#include "history/pg_handle.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace history::pg {
+namespace {
+
+// libpq's messages end in a newline; the error carries the text alone.
+std::string Trimmed(const char* message) {
+  std::string text = message ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+Error ErrorOf(const PGresult* result, PGconn* connection) {
+  const char* sqlstate = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  if (sqlstate && primary) return Error{sqlstate, primary};
+  // No answer from the server: libpq's own reason, on a connection that is
+  // gone or never was.
+  const bool broken = !connection || PQstatus(connection) == CONNECTION_BAD;
+  std::string message = Trimmed(primary ? primary : PQerrorMessage(connection));
+  if (message.empty() && result) message = Trimmed(PQresultErrorMessage(result));
+  return Error{sqlstate ? sqlstate : std::string(broken ? kConnectionFailure : ""),
+               std::move(message)};
+}
+
+// The values as NUL-terminated copies, which libpq's text form needs.
+class TextValues {
+ public:
+  explicit TextValues(std::span<const Param> params) {
+    copies_.reserve(params.size());
+    for (const Param& param : params) {
+      if (param && param->find('\0') != std::string_view::npos) has_nul_ = true;
+      copies_.emplace_back(param ? std::optional<std::string>(*param) : std::nullopt);
+    }
+    for (const auto& copy : copies_) pointers_.push_back(copy ? copy->c_str() : nullptr);
+  }
+  bool has_nul() const { return has_nul_; }
+  int count() const { return static_cast<int>(pointers_.size()); }
+  const char* const* pointers() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::optional<std::string>> copies_;
+  std::vector<const char*> pointers_;
+  bool has_nul_ = false;
+};
+
+Error NulError() { return Error{std::string(kNulInValue), "a value contains a NUL character"}; }
+
+}  // namespace
+
+Result::Result(PGresult* result, PGconn* connection) : result_(result) {
+  const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+    error_ = ErrorOf(result, connection);
+  }
+}
+
+Result::Result(Error error) : error_(std::move(error)) {}
+
+int Result::rows() const { return result_ && ok() ? PQntuples(result_.get()) : 0; }
+
+int Result::columns() const { return result_ && ok() ? PQnfields(result_.get()) : 0; }
+
+std::int64_t Result::affected_rows() const {
+  if (!result_ || !ok()) return 0;
+  const std::string_view text = PQcmdTuples(result_.get());
+  std::int64_t count = 0;
+  std::from_chars(text.data(), text.data() + text.size(), count);
+  return count;
+}
+
+bool Result::IsNull(int row, int column) const {
+  return row >= rows() || column >= columns() || PQgetisnull(result_.get(), row, column) != 0;
+}
+
+std::string_view Result::Text(int row, int column) const {
+  if (IsNull(row, column)) return {};
+  return std::string_view(PQgetvalue(result_.get(), row, column),
+                          static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
+}
+
+std::optional<std::string> Result::OptionalText(int row, int column) const {
+  if (IsNull(row, column)) return std::nullopt;
+  return std::string(Text(row, column));
+}
+
+Connection Connection::Open(std::string_view conninfo) {
+  Connection connection;
+  const std::string text(conninfo);
+  connection.connection_.reset(PQconnectdb(text.c_str()));
+  PGconn* raw = connection.connection_.get();
+  if (!raw) {
+    connection.error_ = Error{std::string(kUnableToConnect), "out of memory"};
+  } else if (PQstatus(raw) != CONNECTION_OK) {
+    connection.error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
+  } else if (PQsetClientEncoding(raw, "UTF8") != 0) {
+    connection.error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
+  }
+  return connection;
+}
+
+Result Connection::Execute(std::string_view sql, std::span<const Param> params) {
+  const TextValues values(params);
+  if (values.has_nul()) return Result(NulError());
+  const std::string text(sql);
+  return Result(PQexecParams(get(), text.c_str(), values.count(), nullptr, values.pointers(),
+                             nullptr, nullptr, 0),
+                get());
+}
+
+Result Connection::Execute(std::string_view sql, std::initializer_list<Param> params) {
+  return Execute(sql, std::span<const Param>(params.begin(), params.size()));
+}
+
+Result Connection::ExecuteScript(std::string_view sql) {
+  const std::string text(sql);
+  return Result(PQexec(get(), text.c_str()), get());
+}
+
+Result Connection::Prepare(std::string_view name, std::string_view sql) {
+  const std::string name_text(name);
+  const std::string sql_text(sql);
+  return Result(PQprepare(get(), name_text.c_str(), sql_text.c_str(), 0, nullptr), get());
+}
+
+Result Connection::ExecutePrepared(std::string_view name, std::span<const Param> params) {
+  const TextValues values(params);
+  if (values.has_nul()) return Result(NulError());
+  const std::string name_text(name);
+  return Result(PQexecPrepared(get(), name_text.c_str(), values.count(), values.pointers(), nullptr,
+                               nullptr, 0),
+                get());
+}
+
+Result Connection::ExecutePrepared(std::string_view name, std::initializer_list<Param> params) {
+  return ExecutePrepared(name, std::span<const Param>(params.begin(), params.size()));
+}
+
+std::optional<Notification> Connection::WaitForNotification(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (PQconsumeInput(get()) == 0) return std::nullopt;
+    if (PGnotify* notify = PQnotifies(get())) {
+      Notification notification{notify->relname, notify->extra};
+      PQfreemem(notify);
+      return notification;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd socket{PQsocket(get()), POLLIN, 0};
+    if (socket.fd < 0) return std::nullopt;
+    poll(&socket, 1,
+         static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 1000)));
+  }
+}
+
+}  // namespace history::pg
