@@ -42,7 +42,8 @@ double ReadField(const std::string& text, TrappingArithmetic& fpu) {
   return fpu.Narrow(ParseDecimal(text));
 }
 
-ContentOutcome ComputeAfterHeading(ContentWindow& window, WorkingValues& values) {
+ContentOutcome ComputeAfterHeading(ContentWindow& window, WorkingValues& values,
+                                   const CorrectionFactor& factor) {
   TrappingArithmetic fpu;
   values.VolumeX = ReadField(window.VolumeXText(), fpu);
   values.VolumeEdta = ReadField(window.VolumeEdtaText(), fpu);
@@ -60,6 +61,8 @@ ContentOutcome ComputeAfterHeading(ContentWindow& window, WorkingValues& values)
     Extended t = fpu.Div(volume_edta, volume_x);
     t = fpu.Div(t, sample_mass);
     t = fpu.Mul(t, kSevenPointSix);
+    // Left out without a factor, so that those results keep every bit.
+    if (factor.IsSet()) t = fpu.Mul(t, factor.Value());
     t = fpu.Div(t, FromInt64(152));
     t = fpu.Mul(t, molar_mass);
     t = fpu.Mul(t, FromInt64(100));
@@ -97,10 +100,11 @@ void StoreSampleMass(std::string_view text, WorkingValues& values) {
   values.SampleMass = fpu.Narrow(ParseDecimal(text));
 }
 
-ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values) {
+ContentOutcome ComputeContent(ContentWindow& window, WorkingValues& values,
+                              const CorrectionFactor& factor) {
   window.SetHeading("Your sample has " + window.ElementText());
   try {
-    return ComputeAfterHeading(window, values);
+    return ComputeAfterHeading(window, values, factor);
   } catch (const Exception&) {
     // The heading already names the new element: the previous sample's
     // content must not stand under it while the error is reported.
