@@ -51,6 +51,10 @@ class TextValues {
   bool has_nul_ = false;
 };
 
+// The server's notices (such as "already exists, skipping" from a migration
+// run again) are not errors, and a program's standard error is not theirs.
+void IgnoreNotice(void*, const PGresult*) {}
+
 Error NulError() { return Error{std::string(kNulInValue), "a value contains a NUL character"}; }
 
 }  // namespace
@@ -102,6 +106,8 @@ Connection Connection::Open(std::string_view conninfo) {
     connection.error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
   } else if (PQsetClientEncoding(raw, "UTF8") != 0) {
     connection.error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
+  } else {
+    PQsetNoticeReceiver(raw, IgnoreNotice, nullptr);
   }
   return connection;
 }

@@ -67,7 +67,8 @@ struct Notification {
 class Connection {
  public:
   // Connects with a libpq connection string, URI or "service=NAME"; the
-  // client encoding is UTF-8 whatever the environment says.
+  // client encoding is UTF-8 whatever the environment says, and the
+  // server's notices are dropped.
   static Connection Open(std::string_view conninfo);
 
   bool ok() const { return !error_; }
