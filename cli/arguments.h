@@ -17,6 +17,9 @@ struct VersionRequest {};
 struct SingleRequest {
   std::optional<char> decimal_mark;  // empty: the locale's mark
   FieldTexts texts;
+  // The EDTA solution's factor K as typed, read once the mark is known;
+  // empty: none.
+  std::optional<std::string_view> factor;
 };
 
 struct BatchRequest {

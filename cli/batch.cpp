@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,9 +15,11 @@
 namespace cli {
 namespace {
 
-void WriteResult(std::ostream& out, const FieldTexts& fields, const std::string& text) {
-  out << fields.element << '\t' << fields.mass << '\t' << fields.edta << '\t' << fields.vx << '\t'
-      << text << '\n';
+void WriteResult(std::ostream& out, const BatchLine& line, const std::string& text) {
+  const FieldTexts& fields = line.fields;
+  out << fields.element << '\t' << fields.mass << '\t' << fields.edta << '\t' << fields.vx << '\t';
+  if (line.factor) out << *line.factor << '\t';
+  out << text << '\n';
 }
 
 }  // namespace
@@ -54,13 +57,26 @@ bool RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
       case BatchLine::Kind::kSkipped:
         break;
       case BatchLine::Kind::kWrongCount:
-        err << "line " << number << ": expected 4 fields separated by tab or semicolon, found "
+        err << "line " << number
+            << ": expected 4 fields, or 5 with the factor K, separated by tab or semicolon, "
+               "found "
             << line.field_count << '\n';
         all_content = false;
         break;
       case BatchLine::Kind::kFields: {
-        const Outcome outcome = Calculate(line.fields);
-        WriteResult(out, line.fields, outcome.text);
+        core::CorrectionFactor factor;
+        if (line.factor) {
+          const std::optional<core::CorrectionFactor> read =
+              core::CorrectionFactor::FromText(*line.factor);
+          if (!read) {
+            err << "line " << number << ": " << FactorProblem(*line.factor) << '\n';
+            all_content = false;
+            break;
+          }
+          factor = *read;
+        }
+        const Outcome outcome = Calculate(line.fields, factor);
+        WriteResult(out, line, outcome.text);
         all_content = all_content && outcome.kind == Outcome::Kind::kContent;
         break;
       }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "cli/field_texts.h"
@@ -11,12 +12,13 @@ namespace cli {
 struct BatchLine {
   enum class Kind {
     kSkipped,     // blank, or a comment starting with '#'
-    kFields,      // exactly four fields
+    kFields,      // four fields, or five with the factor K last
     kWrongCount,  // any other number of fields
   };
   Kind kind = Kind::kSkipped;
-  FieldTexts fields;            // for kFields; views into the line
-  std::size_t field_count = 0;  // for kFields and kWrongCount
+  FieldTexts fields;                       // for kFields; views into the line
+  std::optional<std::string_view> factor;  // the fifth field, for kFields
+  std::size_t field_count = 0;             // for kFields and kWrongCount
 };
 
 // Splits a line (without its '\n') at every tab and semicolon; a comma is

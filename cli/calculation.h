@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/field_texts.h"
+#include "core/correction_factor.h"
 
 namespace cli {
 
@@ -20,7 +21,11 @@ struct Outcome {
 };
 
 // One press of "Okey" from a fresh start: the element lookup, then the
-// content calculation, on a window holding the given texts.
-Outcome Calculate(const FieldTexts& texts);
+// content calculation, on a window holding the given texts, with the EDTA
+// solution's factor when one is given.
+Outcome Calculate(const FieldTexts& texts, const core::CorrectionFactor& factor = {});
+
+// Why a factor's text was refused, with the range in the decimal mark in use.
+std::string FactorProblem(std::string_view text);
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -18,9 +19,21 @@
 namespace cli {
 namespace {
 
+int ShowUsageError(const UsageError& error, std::ostream& err) {
+  err << "titration-calc: " << error.problem << "\n\n" << kUsage;
+  return kUsageError;
+}
+
 int RunOne(const SingleRequest& request, std::ostream& out, std::ostream& err) {
   ChooseDecimalMark(request.decimal_mark);
-  const Outcome outcome = Calculate(request.texts);
+  core::CorrectionFactor factor;
+  if (request.factor) {
+    const std::optional<core::CorrectionFactor> read =
+        core::CorrectionFactor::FromText(*request.factor);
+    if (!read) return ShowUsageError({"--factor: " + FactorProblem(*request.factor)}, err);
+    factor = *read;
+  }
+  const Outcome outcome = Calculate(request.texts, factor);
   if (outcome.kind == Outcome::Kind::kReported) {
     err << outcome.text << '\n';
     return kErrorReported;
@@ -48,11 +61,6 @@ int RunMany(const BatchRequest& request, std::istream& in, std::ostream& out, st
     return kInputOutputError;
   }
   return all_content ? kContentShown : kNoContent;
-}
-
-int ShowUsageError(const UsageError& error, std::ostream& err) {
-  err << "titration-calc: " << error.problem << "\n\n" << kUsage;
-  return kUsageError;
 }
 
 }  // namespace

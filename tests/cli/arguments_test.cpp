@@ -46,6 +46,16 @@ TEST(Arguments, BatchTakesTheMarkInEitherOrderAndAnOptionalFile) {
   EXPECT_EQ(std::get<BatchRequest>(from_input).file, std::nullopt);
 }
 
+TEST(Arguments, FactorIsKeptAsTypedBesideTheFourFields) {
+  const Request request = Parse({"--factor", "0,9987", "--decimal-mark", ",", "Eu", "1", "2", "3"});
+  const auto* one = std::get_if<SingleRequest>(&request);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->factor, "0,9987");
+  EXPECT_EQ(one->decimal_mark, ',');
+  EXPECT_EQ(one->texts.element, "Eu");
+  EXPECT_EQ(std::get<SingleRequest>(Parse({"Eu", "1", "2", "3"})).factor, std::nullopt);
+}
+
 TEST(Arguments, LastDecimalMarkCounts) {
   const Request request =
       Parse({"--decimal-mark", ",", "--decimal-mark", ".", "Eu", "1", "2", "3"});

@@ -8,7 +8,8 @@
 namespace cli {
 namespace {
 
-// The fields joined by '|', or "skipped", or "count N", for one-line cases.
+// The fields joined by '|' (then " K " and the factor), or "skipped", or
+// "count N", for one-line cases.
 std::string Describe(const BatchLine& line) {
   switch (line.kind) {
     case BatchLine::Kind::kSkipped:
@@ -19,8 +20,10 @@ std::string Describe(const BatchLine& line) {
       break;
   }
   const FieldTexts& f = line.fields;
-  return std::string(f.element) + "|" + std::string(f.mass) + "|" + std::string(f.edta) + "|" +
-         std::string(f.vx);
+  std::string fields = std::string(f.element) + "|" + std::string(f.mass) + "|" +
+                       std::string(f.edta) + "|" + std::string(f.vx);
+  if (line.factor) fields += " K " + std::string(*line.factor);
+  return fields;
 }
 
 struct SplitCase {
@@ -51,7 +54,10 @@ const SplitCase kCases[] = {
     {"Eu", "count 1"},
     {"Eu,0.5,10,10", "count 1"},
     {"Eu\t0.5\t10", "count 3"},
-    {"Eu\t0.5\t10\t10\t", "count 5"},
+    {"Eu\t0.5\t10\t10\t0.9987", "Eu|0.5|10|10 K 0.9987"},
+    {"Eu;0,5;10;10;0,9987\r", "Eu|0,5|10|10 K 0,9987"},
+    {"Eu\t0.5\t10\t10\t", "Eu|0.5|10|10 K "},  // an empty factor is still a factor
+    {"Eu\t0.5\t10\t10\t1\t", "count 6"},
     {"a;b;c;d;e;f;g", "count 7"},
 };
 

@@ -30,10 +30,12 @@ TEST(BatchProgram, WritesEveryGoodAndBadLineAndNamesTheMalformedOnes) {
             "Eu\t0\t10\t10\tError\n"
             "Eu\t0.5\tabc\t10\t'abc' is not a valid floating point value.\n"
             "Eu\t0.5\t10\t10\t15.2%\n");
-  EXPECT_EQ(result.err,
-            "line 7: expected 4 fields separated by tab or semicolon, found 3\n"
-            "line 8: expected 4 fields separated by tab or semicolon, found 5\n"
-            "line 9: expected 4 fields separated by tab or semicolon, found 1\n");
+  EXPECT_EQ(
+      result.err,
+      "line 7: expected 4 fields, or 5 with the factor K, separated by tab or semicolon, found 3\n"
+      "line 8: the factor K must be a number from 0.8 to 1.2, not '10'\n"
+      "line 9: expected 4 fields, or 5 with the factor K, separated by tab or semicolon, found "
+      "1\n");
 }
 
 TEST(BatchProgram, ReadsStandardInputWithTheChosenDecimalMark) {

@@ -38,9 +38,10 @@ TEST(Batch, LineNumbersCountSkippedLines) {
   const BatchRun run = RunOn("# header\n\nEu\t1\n  \nEu;0.5;10;10;\n");
   EXPECT_FALSE(run.all_content);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "line 3: expected 4 fields separated by tab or semicolon, found 2\n"
-            "line 5: expected 4 fields separated by tab or semicolon, found 5\n");
+  EXPECT_EQ(
+      run.err,
+      "line 3: expected 4 fields, or 5 with the factor K, separated by tab or semicolon, found 2\n"
+      "line 5: the factor K must be a number from 0.8 to 1.2, not ''\n");
 }
 
 TEST(Batch, LastLineWithoutLineEndIsCalculated) {
@@ -83,7 +84,9 @@ TEST(Batch, CrlfLinesReadLikeLfLines) {
   EXPECT_EQ(crlf.err, lf.err);
   EXPECT_EQ(crlf.all_content, lf.all_content);
   EXPECT_EQ(crlf.out, "Eu\t0.5\t10\t10\t15.2%\nSr\t0.25\t12.5\t20\t10.95%\n");
-  EXPECT_EQ(crlf.err, "line 5: expected 4 fields separated by tab or semicolon, found 2\n");
+  EXPECT_EQ(crlf.err,
+            "line 5: expected 4 fields, or 5 with the factor K, separated by tab or semicolon, "
+            "found 2\n");
 }
 
 TEST(Batch, ByteOrderMarkBeforeTheFirstLineIsSkipped) {

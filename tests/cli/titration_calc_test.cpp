@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(TitrationCalc, WrongUsage, testing::ValuesIn(kUsageCase
 TEST(TitrationCalc, HelpPrintsTheUsageOnStandardOutput) {
   const ProgramResult result = RunTitrationCalc({"--help"});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_TRUE(result.out.starts_with("Usage: titration-calc [--decimal-mark C] ELEMENT"))
+  EXPECT_TRUE(
+      result.out.starts_with("Usage: titration-calc [--decimal-mark C] [--factor K] ELEMENT"))
       << result.out;
   EXPECT_EQ(result.err, "");
 }
