@@ -44,7 +44,8 @@ void BM_OpenWindowOnMillionRows(benchmark::State& state) {
   auto record = OpenMillion(state);
   if (!record) return;
   for (auto _ : state) {
-    ui::HistoryWindow window(*record, MillionRecord::File());
+    ui::HistoryModel model(*record);
+    ui::HistoryWindow window(model, MillionRecord::File());
     window.show();
     QCoreApplication::processEvents();
     window.repaint();
@@ -62,7 +63,8 @@ BENCHMARK(BM_OpenWindowOnMillionRows)->Unit(benchmark::kMillisecond);
 void BM_ScrollOnePage(benchmark::State& state) {
   auto record = OpenMillion(state);
   if (!record) return;
-  ui::HistoryWindow window(*record, MillionRecord::File());
+  ui::HistoryModel model(*record);
+  ui::HistoryWindow window(model, MillionRecord::File());
   window.show();
   QCoreApplication::processEvents();
   QScrollBar* bar = TableOf(window)->verticalScrollBar();
@@ -80,14 +82,14 @@ BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
   auto record = OpenMillion(state);
   if (!record) return;
-  ui::HistoryWindow window(*record, MillionRecord::File());
+  ui::HistoryModel model(*record);
+  ui::HistoryWindow window(model, MillionRecord::File());
   window.show();
   QCoreApplication::processEvents();
   constexpr int kRow = 399999;
   const std::int64_t ids[] = {window.Model()->IdAt(kRow)};
   for (auto _ : state) {
-    if (!record->MarkDeleted(ids)) state.SkipWithError("delete failed");
-    window.Model()->RowsDeletedOrRestored({kRow});
+    if (!window.Model()->MarkDeleted(ids)) state.SkipWithError("delete failed");
     window.repaint();
     state.PauseTiming();
     record->Restore(ids);
@@ -114,7 +116,8 @@ void BM_ChartOfTenThousandRows(benchmark::State& state) {
     state.SkipWithError("the record cannot be written");
     return;
   }
-  ui::HistoryWindow window(*record, folder / "history.sqlite");
+  ui::HistoryModel model(*record);
+  ui::HistoryWindow window(model, folder / "history.sqlite");
   window.show();
   QCoreApplication::processEvents();
   if (window.Chart() == nullptr) {

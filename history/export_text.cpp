@@ -44,36 +44,51 @@ std::string Cell(std::string_view text) {
   return "'" + std::string(text);
 }
 
-std::string Lines(std::span<const HistoryRow> rows, char mark, char separator,
-                  std::string_view line_end) {
+void AppendLine(std::string& text, std::span<const std::string_view> fields, char separator,
+                std::string_view line_end) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i != 0) text.push_back(separator);
+    csv::AppendField(text, fields[i], separator);
+  }
+  text.append(line_end);
+}
+
+std::string Header(char separator, std::string_view line_end) {
   std::string text;
-  auto append_line = [&](const std::vector<std::string_view>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i != 0) {
-        text.push_back(separator);
-      }
-      csv::AppendField(text, fields[i], separator);
-    }
-    text.append(line_end);
-  };
-  append_line({kColumnHeaders.begin(), kColumnHeaders.end()});
+  AppendLine(text, kColumnHeaders, separator, line_end);
+  return text;
+}
+
+std::string Rows(std::span<const HistoryRow> rows, char mark, char separator,
+                 std::string_view line_end) {
+  std::string text;
   for (const HistoryRow& row : rows) {
     const std::string content = ContentText(row.content, mark);
     const std::string texts[] = {Cell(row.element), Cell(row.sample_mass), Cell(row.volume_edta),
                                  Cell(row.volume_x), Cell(row.label)};
-    append_line({row.time, texts[0], texts[1], texts[2], texts[3], content, texts[4]});
+    const std::string_view fields[] = {row.time, texts[0], texts[1], texts[2],
+                                       texts[3], content,  texts[4]};
+    AppendLine(text, fields, separator, line_end);
   }
   return text;
 }
 
+char CsvSeparator(char mark) { return mark == ',' ? ';' : ','; }
+
 }  // namespace
 
 std::string ClipboardText(std::span<const HistoryRow> rows, char mark) {
-  return Lines(rows, mark, '\t', "\n");
+  return Header('\t', "\n") + Rows(rows, mark, '\t', "\n");
 }
 
 std::string CsvText(std::span<const HistoryRow> rows, char mark) {
-  return Lines(rows, mark, mark == ',' ? ';' : ',', csv::kRecordEnd);
+  return CsvHeader(mark) + CsvRows(rows, mark);
+}
+
+std::string CsvHeader(char mark) { return Header(CsvSeparator(mark), csv::kRecordEnd); }
+
+std::string CsvRows(std::span<const HistoryRow> rows, char mark) {
+  return Rows(rows, mark, CsvSeparator(mark), csv::kRecordEnd);
 }
 
 }  // namespace history

@@ -20,5 +20,9 @@ std::string ClipboardText(std::span<const HistoryRow> rows, char mark);
 // For "Save As": RFC 4180 CSV in UTF-8 (no byte order mark), CR LF line
 // ends, separated by ";" when the mark is "," and by "," otherwise.
 std::string CsvText(std::span<const HistoryRow> rows, char mark);
+// The same in parts, for a file written as its rows are read: the header
+// row, then the lines of any number of rows.
+std::string CsvHeader(char mark);
+std::string CsvRows(std::span<const HistoryRow> rows, char mark);
 
 }  // namespace history

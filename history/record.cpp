@@ -42,6 +42,17 @@ std::size_t CharacterCount(std::string_view text) {
   }));
 }
 
+// The row a query of kColumns stands on.
+RecordedResult RowAt(const sqlite::Statement& query) {
+  RecordedResult row;
+  row.id = query.Integer(0);
+  row.result = {query.Text(1), query.Text(2), query.Text(3),
+                query.Text(4), query.Text(5), query.Integer(6)};
+  row.label = query.Text(7);
+  row.deleted_at = query.OptionalText(8);
+  return row;
+}
+
 bool IsBoundedText(std::string_view text, std::size_t bound) {
   return IsValidUtf8(text) && CharacterCount(text) <= bound;
 }
@@ -173,16 +184,19 @@ sqlite::Statement& Record::Prepared(std::string_view sql) {
   return found->second;
 }
 
-bool Record::InTransaction(const std::function<bool()>& work) {
-  if (sqlite::Execute(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK) return false;
-  if (work() && sqlite::Execute(db_.get(), "COMMIT") == SQLITE_OK) return true;
+Outcome Record::InTransaction(const std::function<bool()>& work) {
+  if (sqlite::Execute(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK) {
+    return Outcome::Failed(LastError());
+  }
+  if (work() && sqlite::Execute(db_.get(), "COMMIT") == SQLITE_OK) return Outcome::Done();
+  Outcome failed = Outcome::Failed(LastError());
   sqlite::Execute(db_.get(), "ROLLBACK");
-  return false;
+  return failed;
 }
 
 Import Record::ImportCsvOnce(const fs::path& csv) {
   Import import;
-  const bool written = InTransaction([&] {
+  const Outcome written = InTransaction([&] {
     sqlite::Statement& done = Prepared("SELECT count(*) FROM imports");
     if (!done.valid() || done.Step() != SQLITE_ROW) return false;
     const bool imported_before = done.Integer(0) > 0;
@@ -222,7 +236,7 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
       }
     }
     for (const NewResult& row : rows) {
-      if (!Insert(row)) return false;
+      if (!InsertRow(row)) return false;
     }
     import.rows = rows.size();
     sqlite::Statement& mark =
@@ -239,7 +253,14 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
   return import;
 }
 
-std::optional<std::int64_t> Record::Insert(const NewResult& result) {
+Insertion Record::Insert(const NewResult& result) {
+  if (!IsRecordable(result)) return {0, "a text is over its bound or not valid UTF-8"};
+  const std::optional<std::int64_t> id = InsertRow(result);
+  if (!id) return {0, LastError()};
+  return {*id, {}};
+}
+
+std::optional<std::int64_t> Record::InsertRow(const NewResult& result) {
   if (!IsRecordable(result)) return std::nullopt;
   sqlite::Statement& insert = Prepared(
       "INSERT INTO results (time, element, sample_mass, volume_edta, volume_x, "
@@ -254,15 +275,17 @@ std::optional<std::int64_t> Record::Insert(const NewResult& result) {
   return sqlite3_last_insert_rowid(db_.get());
 }
 
-bool Record::InsertAll(std::span<const NewResult> results) {
+Outcome Record::InsertAll(std::span<const NewResult> results) {
   return InTransaction([&] {
-    return std::ranges::all_of(results,
-                               [&](const NewResult& result) { return Insert(result).has_value(); });
+    return std::ranges::all_of(
+        results, [&](const NewResult& result) { return InsertRow(result).has_value(); });
   });
 }
 
-bool Record::SetLabel(std::int64_t id, std::string_view label) {
-  if (!IsBoundedText(label, kMaxLabelLength)) return false;
+Outcome Record::SetLabel(std::int64_t id, std::string_view label) {
+  if (!IsBoundedText(label, kMaxLabelLength)) {
+    return Outcome::Failed("a label is at most 200 characters of valid UTF-8");
+  }
   return InTransaction([&] {
     sqlite::Statement& old = Prepared("SELECT label FROM results WHERE id = ?1");
     old.Bind(1, id);
@@ -284,7 +307,7 @@ bool Record::SetLabel(std::int64_t id, std::string_view label) {
   });
 }
 
-bool Record::Change(std::span<const std::int64_t> ids, bool deleted) {
+Outcome Record::Change(std::span<const std::int64_t> ids, bool deleted) {
   const std::string now = CurrentTimestamp();
   return InTransaction([&] {
     sqlite::Statement& update =
@@ -311,11 +334,11 @@ bool Record::Change(std::span<const std::int64_t> ids, bool deleted) {
   });
 }
 
-bool Record::MarkDeleted(std::span<const std::int64_t> ids) { return Change(ids, true); }
+Outcome Record::MarkDeleted(std::span<const std::int64_t> ids) { return Change(ids, true); }
 
-bool Record::Restore(std::span<const std::int64_t> ids) { return Change(ids, false); }
+Outcome Record::Restore(std::span<const std::int64_t> ids) { return Change(ids, false); }
 
-bool Record::MarkDeletedUpTo(std::int64_t last_id) {
+Outcome Record::MarkDeletedUpTo(std::int64_t last_id) {
   const std::string now = CurrentTimestamp();
   return InTransaction([&] {
     sqlite::Statement& audit = Prepared(
@@ -364,15 +387,7 @@ std::vector<RecordedResult> Record::Rows(std::string_view sql, std::int64_t key,
 
 std::vector<RecordedResult> Record::Read(sqlite::Statement& query) {
   std::vector<RecordedResult> rows;
-  while (query.Step() == SQLITE_ROW) {
-    RecordedResult row;
-    row.id = query.Integer(0);
-    row.result = {query.Text(1), query.Text(2), query.Text(3),
-                  query.Text(4), query.Text(5), query.Integer(6)};
-    row.label = query.Text(7);
-    row.deleted_at = query.OptionalText(8);
-    rows.push_back(std::move(row));
-  }
+  while (query.Step() == SQLITE_ROW) rows.push_back(RowAt(query));
   query.Reset();
   return rows;
 }
@@ -436,7 +451,46 @@ std::vector<AuditEntry> Record::AuditOf(std::int64_t id) {
   return entries;
 }
 
-std::int64_t Record::DataVersion() {
+std::vector<RecordedResult> Record::RowsOf(std::span<const std::int64_t> ids) {
+  std::vector<std::int64_t> sorted(ids.begin(), ids.end());
+  std::ranges::sort(sorted);
+  const auto [first, last] = std::ranges::unique(sorted);
+  sorted.erase(first, last);
+  std::string sql = "SELECT ";
+  sql += kColumns;
+  sql += " FROM results WHERE id = ?1";
+  sqlite::Statement& query = Prepared(sql);
+  std::vector<RecordedResult> rows;
+  if (!query.valid()) return rows;
+  rows.reserve(sorted.size());
+  for (const std::int64_t id : sorted) {
+    query.Reset();
+    query.Bind(1, id);
+    std::vector<RecordedResult> found = Read(query);
+    if (!found.empty()) rows.push_back(std::move(found.front()));
+  }
+  return rows;
+}
+
+bool Record::ForEachRow(Visibility visibility,
+                        const std::function<bool(const RecordedResult&)>& take) {
+  std::string sql = "SELECT ";
+  sql += kColumns;
+  sql += " FROM results";
+  if (visibility == Visibility::kLive) sql += " WHERE deleted_at IS NULL";
+  sql += " ORDER BY id";
+  // A statement of its own, read in one snapshot: the cached ones may be
+  // used by `take`.
+  sqlite::Statement query(db_.get(), sql);
+  if (!query.valid()) return false;
+  int step = SQLITE_ROW;
+  while ((step = query.Step()) == SQLITE_ROW) {
+    if (!take(RowAt(query))) return true;
+  }
+  return step == SQLITE_DONE;
+}
+
+std::int64_t Record::ChangeVersion() {
   return sqlite::QueryInteger(db_.get(), "PRAGMA data_version").value_or(0);
 }
 

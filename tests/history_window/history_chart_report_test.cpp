@@ -133,8 +133,7 @@ class HistoryChartReportTest : public QObject {
     Window window(ElevenAndOne());
     QVERIFY(window.Show());
     window.Select({0});
-    Window::Insert(*window.record, Row("Eu", "10"));
-    window.window().ShowNewRows();
+    window.Press(Row("Eu", "10"));
     QVERIFY(window.Chart()->Summary().startsWith("Eu: n = 13,"));
     ui_test::SeenBox question;
     ui_test::AnswerNextBox(QMessageBox::Yes, &question);

@@ -294,7 +294,9 @@ class HistoryRecorderTest : public QObject {
     }
   }
 
-  void UnwritableHistoryIsToldOnceAndTheWindowStillComputes() {
+  // Each press not kept says so, naming its result: the user can tell
+  // which of the shown results are not in the record.
+  void UnwritableHistoryIsToldAtEachPressAndTheWindowStillComputes() {
     ui_test::ErrorBoxRecorder recorder;
     // A file where the history's folder should be: no user, root included,
     // can create the folder.
@@ -308,17 +310,19 @@ class HistoryRecorderTest : public QObject {
       Program::Settle();
     }
     QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("30.4%"));
-    QCOMPARE(recorder.Boxes().size(), 1);
-    QCOMPARE(recorder.Boxes().front().text, "The history cannot be written to " +
-                                                QString::fromStdString(program.file.string()) +
-                                                ", so the results are not being saved.");
+    QCOMPARE(recorder.Boxes().size(), 2);
+    const QString why = "The history cannot be written to " +
+                        QString::fromStdString(program.file.string()) +
+                        ", so the results are not being saved.";
+    QCOMPARE(recorder.Boxes()[0].text, "The result 15.20 % (Eu) was not saved. " + why);
+    QCOMPARE(recorder.Boxes()[1].text, "The result 30.40 % (Eu) was not saved. " + why);
     QVERIFY(!ui::Application::Instance()->QuitPending());
   }
 
   // A row the record refuses after it opened (a full disk, here a trigger
   // that says so) is told once, naming the file and the reason; the result
   // still shows and no part of the row is kept.
-  void RefusedRowIsToldOnceAndKeepsNothing() {
+  void RefusedRowIsToldAtEachPressAndKeepsNothing() {
     ui_test::ErrorBoxRecorder recorder;
     Program program;
     QVERIFY(program.main.Show());
@@ -341,14 +345,17 @@ class HistoryRecorderTest : public QObject {
       Program::Settle();
     }
     QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("38%"));
-    QCOMPARE(recorder.Boxes().size(), 1);
-    QCOMPARE(recorder.Boxes().front().text, "The result was not saved in the history " +
-                                                QString::fromStdString(program.file.string()) +
-                                                ": database or disk is full");
+    QCOMPARE(recorder.Boxes().size(), 2);
+    for (const auto& [box, shown] : {std::pair{0, "30.40"}, std::pair{1, "38.00"}}) {
+      QCOMPARE(recorder.Boxes()[box].text,
+               QStringLiteral("The result %1 % (Eu) was not saved in "
+                              "the history %2: database or disk is full")
+                   .arg(shown, QString::fromStdString(program.file.string())));
+    }
     QCOMPARE(program.Stored().size(), 1u);
   }
 
-  void RefusedRecordIsLeftAloneAndToldOnce_data() {
+  void RefusedRecordIsLeftAloneAndToldAtEachPress_data() {
     QTest::addColumn<int>("kind");  // 0: a text file, 1: a folder, 2: a later version
     QTest::addColumn<QString>("told");
     const QString not_ours =
@@ -361,7 +368,7 @@ class HistoryRecorderTest : public QObject {
         << "The history %1 was written by a newer version of this program. It is left alone, "
            "and the results are not being saved.";
   }
-  void RefusedRecordIsLeftAloneAndToldOnce() {
+  void RefusedRecordIsLeftAloneAndToldAtEachPress() {
     QFETCH(int, kind);
     QFETCH(QString, told);
     ui_test::ErrorBoxRecorder recorder;
@@ -385,14 +392,18 @@ class HistoryRecorderTest : public QObject {
     program.main.Press();
     Program::Settle();
     QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
-    QCOMPARE(recorder.Boxes().size(), 1);
+    QCOMPARE(recorder.Boxes().size(), 2);
     const QString file = QString::fromStdString(program.file.string());
-    QCOMPARE(recorder.Boxes().front().text, told.arg(file));
+    for (int box : {0, 1}) {
+      QCOMPARE(recorder.Boxes()[box].text,
+               "The result 15.20 % (Eu) was not saved. " + told.arg(file));
+    }
     // The History command says why it cannot open, each time it is asked.
     program.recorder.Open();
     QCOMPARE(program.recorder.Window(), nullptr);
-    QCOMPARE(recorder.Boxes().size(), 2);
-    QCOMPARE(recorder.Boxes()[1].text, "The history " + file + " cannot be opened.");
+    QCOMPARE(recorder.Boxes().size(), 3);
+    QCOMPARE(recorder.Boxes()[2].text,
+             "The history " + file + " cannot be opened. " + told.arg(file));
     if (kind != 1) QCOMPARE(ui_test::ReadFile(program.file), before);
     QVERIFY(!std::filesystem::exists(program.file.string() + "-wal"));
   }

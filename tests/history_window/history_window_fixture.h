@@ -15,6 +15,7 @@
 #include "history/history_row.h"
 #include "history/record.h"
 #include "history_window/history_window_support.h"
+#include "ui/history/history_model.h"
 #include "ui/history/history_window.h"
 
 namespace ui_test {
@@ -24,20 +25,29 @@ struct HistoryWindowOnRecord {
   QTemporaryDir dir;
   std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.sqlite";
   std::unique_ptr<history::Record> record;
+  std::unique_ptr<ui::HistoryModel> model;
   std::unique_ptr<ui::HistoryWindow> window_owner;
 
   explicit HistoryWindowOnRecord(const std::vector<history::HistoryRow>& rows = {}) {
     record = history::Record::Open(file).record;
     for (const history::HistoryRow& row : rows) Insert(*record, row);
-    window_owner = std::make_unique<ui::HistoryWindow>(*record, file);
+    model = std::make_unique<ui::HistoryModel>(*record);
+    window_owner = std::make_unique<ui::HistoryWindow>(*model, file);
   }
   ui::HistoryWindow& window() { return *window_owner; }
-  static std::int64_t Insert(history::Record& into, const history::HistoryRow& row) {
+  static history::NewResult ResultOf(const history::HistoryRow& row) {
     const auto magnitude = static_cast<std::int64_t>(row.content.magnitude);
-    return into
-        .Insert({row.time, row.element, row.sample_mass, row.volume_edta, row.volume_x,
-                 row.content.negative ? -magnitude : magnitude})
-        .value_or(0);
+    return {row.time,        row.element,  row.sample_mass,
+            row.volume_edta, row.volume_x, row.content.negative ? -magnitude : magnitude};
+  }
+  static std::int64_t Insert(history::Record& into, const history::HistoryRow& row) {
+    return into.Insert(ResultOf(row)).id;
+  }
+  // A press as the program makes it: kept through the model, then shown.
+  std::int64_t Press(const history::HistoryRow& row) {
+    const std::int64_t id = model->Insert(ResultOf(row)).id;
+    window().ShowNewRows();
+    return id;
   }
   QTableView* Table() { return window().findChild<QTableView*>("HistoryTable"); }
   QLineEdit* Statistics() { return window().findChild<QLineEdit*>("StatisticsLine"); }

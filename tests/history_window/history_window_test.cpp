@@ -65,14 +65,18 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("last");
-    // The date in the user's short format, at the offset it was pressed
-    // with; contents with two decimals and the mark in use.
+    // The date in the order of the user's short format, with the year in
+    // full and the seconds, at the offset it was pressed with; contents
+    // with two decimals and the mark in use.
     QTest::newRow("full stop, English")
-        << '.' << QStringList{"5/1/24 2:03 PM", "Eu", "0,49", "10", "10", "15.30"}
+        << '.' << QStringList{"5/1/2024 2:03:07 PM", "Eu", "0,49", "10", "10", "15.30"}
         << QLocale(QLocale::English, QLocale::UnitedStates) << "11.05";
     QTest::newRow("comma, German")
-        << ',' << QStringList{"01.05.24 14:03", "Eu", "0,49", "10", "10", "15,30"}
+        << ',' << QStringList{"01.05.2024 14:03:07", "Eu", "0,49", "10", "10", "15,30"}
         << QLocale(QLocale::German, QLocale::Germany) << "11,05";
+    QTest::newRow("full stop, Japanese")
+        << '.' << QStringList{"2024/05/01 14:03:07", "Eu", "0,49", "10", "10", "15.30"}
+        << QLocale(QLocale::Japanese, QLocale::Japan) << "11.05";
   }
   void TableShowsEachRowAsKept() {
     QFETCH(char, mark);
@@ -103,8 +107,7 @@ class HistoryWindowTest : public QObject {
 
   void NewRowShowsAtTheEndSelected() {
     Window window(kReplicates);
-    Window::Insert(*window.record, Row("Ca", "3.5"));
-    window.window().ShowNewRows();
+    window.Press(Row("Ca", "3.5"));
     QCOMPARE(window.Table()->model()->rowCount(), 6);
     QCOMPARE(window.Cell(5, 1), QStringLiteral("Ca"));
     QCOMPARE(window.Cell(5, 5), QStringLiteral("3.50"));
@@ -120,11 +123,10 @@ class HistoryWindowTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::newRow("three of Eu") << '.' << QList<int>{0, 1, 2}
                                  << "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   "
-                                    "95 % CI \u00B10.143 %   Grubbs: 15.30 % is an outlier (1 %)";
-    QTest::newRow("three of Eu, comma")
-        << ',' << QList<int>{2, 0, 1}
-        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
-           "   95 % CI \u00B10,143 %   Grubbs: 15,30 % is an outlier (1 %)";
+                                    "95 % CI \u00B10.143 %   Grubbs: no straggler";
+    QTest::newRow("three of Eu, comma") << ',' << QList<int>{2, 0, 1}
+                                        << "n = 3   mean = 15,233 %   s = 0,058 %   RSD = 0,38 %"
+                                           "   95 % CI \u00B10,143 %   Grubbs: no straggler";
     QTest::newRow("two of Sr") << '.' << QList<int>{3, 4}
                                << "n = 2   mean = 11.000 %   s = 0.071 %   RSD = 0.64 %   "
                                   "95 % CI \u00B10.635 %";
@@ -139,22 +141,35 @@ class HistoryWindowTest : public QObject {
     QTest::newRow("one row, comma") << ',' << QList<int>{4} << kHint;
     QTest::newRow("none") << '.' << QList<int>{} << kHint;
   }
-  // The row Grubbs' test finds is bold with a note, and only while selected.
+  // Each row Grubbs' test names is bold with a note, and only while
+  // selected: both ends of fourteen results here, each a straggler.
   void GrubbsRowMarkedInTheTable() {
-    Window window(kReplicates);
+    Rows rows = {Row("Eu", "15.1")};
+    rows.insert(rows.end(), 12, Row("Eu", "15.2"));
+    rows.insert(rows.end(), {Row("Eu", "15.3"), Row("Sr", "10.95"), Row("Sr", "11.05")});
+    Window window(rows);
     QAbstractItemModel* model = window.Table()->model();
-    window.Select({0, 1, 2});
-    const QModelIndex found = model->index(1, 5);
-    QCOMPARE(found.data(Qt::ToolTipRole).toString(),
-             QStringLiteral("Grubbs' test: an outlier (1 %)"));
-    QCOMPARE(found.data(Qt::AccessibleDescriptionRole).toString(),
-             QStringLiteral("Grubbs' test: an outlier (1 %)"));
-    QVERIFY(found.data(Qt::FontRole).value<QFont>().bold());
-    QVERIFY(!model->index(0, 5).data(Qt::FontRole).isValid());
-    QVERIFY(!model->index(1, 1).data(Qt::ToolTipRole).isValid());
-    window.Select({3, 4});
-    QVERIFY(!found.data(Qt::FontRole).isValid());
-    QVERIFY(!found.data(Qt::ToolTipRole).isValid());
+    QList<int> eu;
+    for (int row = 0; row < 14; ++row) eu << row;
+    window.Select(eu);
+    QVERIFY2(window.Statistics()->text().endsWith(
+                 "Grubbs: 15.10 % is a straggler (5 %); 15.30 % is a straggler (5 %)"),
+             qPrintable(window.Statistics()->text()));
+    for (int found : {0, 13}) {
+      const QModelIndex cell = model->index(found, 5);
+      QCOMPARE(cell.data(Qt::ToolTipRole).toString(),
+               QStringLiteral("Grubbs' test: a straggler (5 %)"));
+      QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(),
+               QStringLiteral("Grubbs' test: a straggler (5 %)"));
+      QVERIFY(cell.data(Qt::FontRole).value<QFont>().bold());
+    }
+    QVERIFY(!model->index(1, 5).data(Qt::FontRole).isValid());
+    QVERIFY(!model->index(0, 1).data(Qt::ToolTipRole).isValid());
+    window.Select({14, 15});
+    for (int found : {0, 13}) {
+      QVERIFY(!model->index(found, 5).data(Qt::FontRole).isValid());
+      QVERIFY(!model->index(found, 5).data(Qt::ToolTipRole).isValid());
+    }
   }
 
   void StatisticsLineForTheSelection() {
@@ -300,7 +315,7 @@ class HistoryWindowTest : public QObject {
     ui_test::ClickNextBoxButton(choice, &box);
     ui_test::AcceptNextFileDialog(target);
     window.Command("SaveAs")->trigger();
-    QCOMPARE(box.text, QStringLiteral("Save the 1 selected rows or the whole record?"));
+    QCOMPARE(box.text, QStringLiteral("Save the selected row or the whole record?"));
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), csv);
@@ -548,7 +563,7 @@ class HistoryWindowTest : public QObject {
       rows.push_back({"2024-05-01T14:03:07+02:00", "Eu", std::to_string(i), "10", "10", 1000 + i});
     }
     QVERIFY(window.record->InsertAll(rows));
-    window.window().ShowNewRows();
+    window.model->Reload();
     QVERIFY(window.Show());
     QCOMPARE(window.Table()->model()->rowCount(), 600);
     for (int row : {0, 255, 256, 257, 511, 512, 599}) {
@@ -577,8 +592,7 @@ class HistoryWindowTest : public QObject {
     for (const char* name : {"Copy", "SaveAs", "Delete", "Clear"}) {
       QVERIFY2(!window.Command(name)->isEnabled(), name);
     }
-    Window::Insert(*window.record, Row("Eu", "15.2"));
-    window.window().ShowNewRows();
+    window.Press(Row("Eu", "15.2"));
     for (const char* name : {"Copy", "SaveAs", "Clear"}) {
       QVERIFY2(window.Command(name)->isEnabled(), name);
     }
@@ -664,7 +678,7 @@ class HistoryWindowTest : public QObject {
     QTest::keyClick(window.Statistics(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              "n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI \u00B10.143 %   "
-             "Grubbs: 15.30 % is an outlier (1 %)");
+             "Grubbs: no straggler");
   }
 
   // Every button shows a mnemonic letter of its own (the real window test
@@ -790,10 +804,12 @@ class HistoryWindowTest : public QObject {
   // shows them again leaves the table whole: the selection model tells of
   // the rows leaving it while the proxy is still removing them.
   void FilterHidingTheMarkedRows() {
-    Window window(kReplicates);
+    // Four of Eu: 15.30 % is an outlier (1 %) among them.
+    Window window({Row("Eu", "15.2"), Row("Eu", "15.3"), Row("Eu", "15.2"), Row("Eu", "15.2"),
+                   Row("Sr", "10.95"), Row("Sr", "11.05")});
     QVERIFY(window.Show());
     QAbstractItemModel* model = window.Table()->model();
-    window.Select({0, 1, 2});
+    window.Select({0, 1, 2, 3});
     QVERIFY(model->index(1, 5).data(Qt::FontRole).value<QFont>().bold());
     auto* filter = window.window().findChild<QLineEdit*>("HistoryFilter");
     QTest::keyClicks(filter, "s");
@@ -801,16 +817,16 @@ class HistoryWindowTest : public QObject {
     QTRY_COMPARE(window.Statistics()->text(), kHint);
     window.Select({0, 1});
     QTest::keyClick(filter, Qt::Key_Backspace);
-    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->rowCount(), 6);
     QTRY_COMPARE(window.Statistics()->text(),
                  "n = 2   mean = 11.000 %   s = 0.071 %   RSD = 0.64 %   95 % CI \u00B10.635 %");
-    for (int row = 0; row < 5; ++row) {
+    for (int row = 0; row < 6; ++row) {
       QVERIFY2(!model->index(row, 5).data(Qt::FontRole).isValid(),
                qPrintable(QString::number(row)));
     }
-    window.Select({0, 1, 2});
+    window.Select({0, 1, 2, 3});
     QTest::keyClicks(filter, "eu");
-    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->rowCount(), 4);
     QVERIFY(model->index(1, 5).data(Qt::FontRole).value<QFont>().bold());
   }
 
@@ -928,8 +944,7 @@ class HistoryWindowTest : public QObject {
   void ColumnsFitTheFirstRows() {
     Window window;
     QVERIFY(window.Show());
-    Window::Insert(*window.record, Row("Eu", "15.2"));
-    window.window().ShowNewRows();
+    window.Press(Row("Eu", "15.2"));
     QCOMPARE(window.Table()->model()->rowCount(), 1);
     const QString date = window.Cell(0, 0);
     QVERIFY2(window.Table()->horizontalHeader()->sectionSize(0) >=

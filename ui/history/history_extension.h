@@ -59,7 +59,7 @@ struct ReplicateReport {
   QString printed_at;  // the date and time of printing
   QStringList columns;
   std::vector<QStringList> rows;  // one text per column, the sample label last
-  int marked_row = -1;            // Grubbs' finding, printed bold; -1 for none
+  std::vector<int> marked_rows;   // Grubbs' findings, printed bold
   QString statistics;             // the statistics line, outlier check included
   QString chart_summary;          // the chart's figures, beside its picture
   QImage chart;                   // none when the rows are of several elements

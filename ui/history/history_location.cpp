@@ -1,5 +1,6 @@
 #include "ui/history/history_location.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -7,8 +8,12 @@ namespace ui {
 
 namespace {
 
+// The program's folder under the user's data folder, named by the program
+// alone: the record stays where earlier versions, which had no organisation
+// name, kept it, whatever organisation the settings are kept under.
 std::filesystem::path InDataFolder(const QString& name) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         u'/' + QCoreApplication::applicationName();
   return QFileInfo(folder + u'/' + name).filesystemFilePath();
 }
 

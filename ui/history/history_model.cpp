@@ -5,10 +5,12 @@
 #include <QPalette>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/decimal_mark.h"
 #include "history/column_headers.h"
 #include "history/content_text.h"
+#include "ui/history/shown_values.h"
 
 namespace ui {
 
@@ -20,36 +22,102 @@ static_assert(HistoryModel::kColumns == history::kColumnHeaders.size());
 // row reads them in order and drops them as it goes.
 constexpr std::size_t kPagesKept = 64;
 
-history::HistoryRow RowOf(const history::RecordedResult& recorded) {
-  const history::NewResult& result = recorded.result;
-  return {result.time,        result.element,  result.sample_mass,
-          result.volume_edta, result.volume_x, history::HundredthsOf(result.content_hundredths),
-          recorded.label};
-}
-
 int ClampedCount(std::int64_t count) {
   return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
 
-HistoryModel::HistoryModel(history::Record& record, QObject* parent)
-    : QAbstractTableModel(parent), record_(record) {
+HistoryModel::HistoryModel(history::Store& store, QObject* parent)
+    : QAbstractTableModel(parent), store_(store), change_version_(store.ChangeVersion()) {
   Reload();
+}
+
+QString HistoryModel::ShownCell(const history::RecordedResult& recorded, int column) {
+  const history::NewResult& row = recorded.result;
+  switch (column) {
+    case kTime:
+      return ShownTime(QString::fromStdString(row.time));
+    case kElement:
+      return Isolated(QString::fromStdString(row.element));
+    case kMass:
+      return Isolated(QString::fromStdString(row.sample_mass));
+    case kEdta:
+      return Isolated(QString::fromStdString(row.volume_edta));
+    case kVx:
+      return Isolated(QString::fromStdString(row.volume_x));
+    case kContent:
+      return ShownContent(row.content_hundredths);
+    default:
+      return Isolated(QString::fromStdString(recorded.label));
+  }
+}
+
+history::Insertion HistoryModel::Insert(const history::NewResult& result) {
+  history::Insertion inserted = store_.Insert(result);
+  if (inserted) AppendNewRows();
+  return inserted;
+}
+
+history::Outcome HistoryModel::SetLabel(std::int64_t id, const QString& label) {
+  history::Outcome outcome = store_.SetLabel(id, label.toStdString());
+  if (!outcome) return outcome;
+  if (const std::optional<int> row = RowOfId(id)) {
+    if (history::RecordedResult* recorded = At(*row)) recorded->label = label.toStdString();
+    const QModelIndex cell = index(*row, kSample);
+    emit dataChanged(cell, cell);
+  }
+  return outcome;
+}
+
+history::Outcome HistoryModel::MarkDeleted(std::span<const std::int64_t> ids) {
+  return ChangeDeletion(ids, true);
+}
+
+history::Outcome HistoryModel::Restore(std::span<const std::int64_t> ids) {
+  return ChangeDeletion(ids, false);
+}
+
+history::Outcome HistoryModel::ChangeDeletion(std::span<const std::int64_t> ids, bool deleted) {
+  if (ids.empty()) return history::Outcome::Done();
+  // Up to date first, so that the rows found for the ids are the record's.
+  Follow();
+  // Past a few pages' worth, reading the record again is quicker than
+  // finding each row.
+  constexpr std::size_t kFoundOneByOne = 4 * kPageSize;
+  const bool one_by_one = ids.size() <= kFoundOneByOne;
+  std::vector<int> rows = one_by_one ? RowsOfIds(ids) : std::vector<int>();
+  history::Outcome outcome = deleted ? store_.MarkDeleted(ids) : store_.Restore(ids);
+  if (!outcome) return outcome;
+  if (one_by_one) {
+    RowsDeletedOrRestored(std::move(rows));
+  } else {
+    Reload();
+  }
+  return outcome;
+}
+
+history::Outcome HistoryModel::Clear(std::int64_t last_id) {
+  history::Outcome outcome = store_.MarkDeletedUpTo(last_id);
+  if (outcome) Reload();
+  return outcome;
+}
+
+std::int64_t HistoryModel::LiveCountUpTo(std::int64_t last_id) {
+  return store_.CountUpTo(last_id, history::Visibility::kLive);
 }
 
 void HistoryModel::Reload() {
   beginResetModel();
   pages_.clear();
-  count_ = ClampedCount(record_.Count(visibility_));
-  const std::vector<history::RecordedResult> last = record_.RowsFromEnd(0, 1, visibility_);
+  count_ = ClampedCount(store_.Count(visibility_));
+  const std::vector<history::RecordedResult> last = store_.RowsFromEnd(0, 1, visibility_);
   last_id_ = last.empty() ? 0 : last.front().id;
-  marked_.reset();
   endResetModel();
 }
 
 void HistoryModel::AppendNewRows() {
-  const std::vector<history::RecordedResult> added = record_.RowsAfter(
+  const std::vector<history::RecordedResult> added = store_.RowsAfter(
       last_id_, static_cast<std::size_t>(std::numeric_limits<int>::max() - count_), visibility_);
   if (added.empty()) return;
   const int first = count_;
@@ -61,20 +129,34 @@ void HistoryModel::AppendNewRows() {
   endInsertRows();
 }
 
-void HistoryModel::Refresh() {
-  if (record_.CountUpTo(last_id_, visibility_) != count_) {
+bool HistoryModel::Follow() {
+  const std::int64_t version = store_.ChangeVersion();
+  if (version == change_version_) return false;
+  change_version_ = version;
+  if (store_.CountUpTo(last_id_, visibility_) != count_) {
     Reload();  // rows shown were deleted or restored elsewhere
-    return;
+    return true;
   }
   // Labels may have changed: the rows shown are read again as drawn.
   pages_.clear();
   if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, kColumns - 1));
   AppendNewRows();
+  return true;
+}
+
+std::vector<int> HistoryModel::RowsOfIds(std::span<const std::int64_t> ids) const {
+  std::vector<int> rows;
+  rows.reserve(ids.size());
+  for (const std::int64_t id : ids) {
+    if (const std::optional<int> row = RowOfId(id)) rows.push_back(*row);
+  }
+  return rows;
 }
 
 void HistoryModel::RowsDeletedOrRestored(std::vector<int> rows) {
   if (rows.empty()) return;
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (!ShowsDeleted()) {
     // Deleted: they leave. Runs of rows go from the last, so that the
     // positions before stay right; the pages from the first on are read
@@ -103,6 +185,20 @@ void HistoryModel::SetShowDeleted(bool show) {
   Reload();
 }
 
+std::vector<history::RecordedResult> HistoryModel::ResultsOf(std::span<const std::int64_t> ids) {
+  return store_.RowsOf(ids);
+}
+
+bool HistoryModel::ForEachLiveResult(
+    const std::function<bool(const history::RecordedResult&)>& take) {
+  return store_.ForEachRow(history::Visibility::kLive, take);
+}
+
+std::vector<history::RecordedResult> HistoryModel::LatestLiveResultsOf(const QString& element,
+                                                                       std::size_t limit) {
+  return store_.LatestLiveRowsOf(element.toStdString(), limit);
+}
+
 std::vector<history::RecordedResult>& HistoryModel::Page(int page) const {
   auto found = pages_.find(page);
   if (found != pages_.end()) return found->second;
@@ -112,13 +208,13 @@ std::vector<history::RecordedResult>& HistoryModel::Page(int page) const {
   // From a neighbouring page by id where one is read (scrolling, a selection
   // of many rows), else by position from the nearer end.
   if (auto before = pages_.find(page - 1); before != pages_.end() && !before->second.empty()) {
-    rows = record_.RowsAfter(before->second.back().id, size, visibility_);
+    rows = store_.RowsAfter(before->second.back().id, size, visibility_);
   } else if (auto after = pages_.find(page + 1); after != pages_.end() && !after->second.empty()) {
-    rows = record_.RowsBefore(after->second.front().id, size, visibility_);
+    rows = store_.RowsBefore(after->second.front().id, size, visibility_);
   } else if (start <= count_ / 2) {
-    rows = record_.RowsFromStart(start, size, visibility_);
+    rows = store_.RowsFromStart(start, size, visibility_);
   } else {
-    rows = record_.RowsFromEnd(count_ - start - static_cast<int>(size), size, visibility_);
+    rows = store_.RowsFromEnd(count_ - start - static_cast<int>(size), size, visibility_);
   }
   if (pages_.size() >= kPagesKept) {
     // The page farthest from this one goes.
@@ -135,6 +231,8 @@ history::RecordedResult* HistoryModel::At(int row) const {
   const auto offset = static_cast<std::size_t>(row % kPageSize);
   return offset < page.size() ? &page[offset] : nullptr;
 }
+
+const history::RecordedResult* HistoryModel::ResultAt(int row) const { return At(row); }
 
 std::int64_t HistoryModel::IdAt(int row) const {
   const history::RecordedResult* recorded = At(row);
@@ -161,15 +259,6 @@ bool HistoryModel::IsDeleted(int row) const {
   return recorded && recorded->deleted_at.has_value();
 }
 
-std::vector<history::HistoryRow> HistoryModel::RowsAt(std::span<const int> rows) const {
-  std::vector<history::HistoryRow> result;
-  result.reserve(rows.size());
-  for (int row : rows) {
-    if (const history::RecordedResult* recorded = At(row)) result.push_back(RowOf(*recorded));
-  }
-  return result;
-}
-
 int HistoryModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count_;
 }
@@ -186,51 +275,54 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   }
   const history::RecordedResult* recorded = At(index.row());
   if (recorded == nullptr) return {};
-  if (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
-    return MarkData(index, role);
+  if (index.column() == kContent &&
+      (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
+    return MarkData(*recorded, role);
   }
   if (role == Qt::ForegroundRole) {
     return recorded->deleted_at
                ? QVariant(QApplication::palette().color(QPalette::Disabled, QPalette::Text))
                : QVariant();
   }
+  if (role == kIdRole) return qlonglong{recorded->id};
   const history::NewResult& row = recorded->result;
   if (role == kValueRole) {
-    if (index.column() == kTime) return QString::fromStdString(row.time);
-    return index.column() == kContent ? QVariant(qlonglong{row.content_hundredths}) : QVariant();
+    switch (index.column()) {
+      case kTime:
+        return QString::fromStdString(row.time);
+      case kElement:
+        return QString::fromStdString(row.element);
+      case kMass:
+        return QString::fromStdString(row.sample_mass);
+      case kEdta:
+        return QString::fromStdString(row.volume_edta);
+      case kVx:
+        return QString::fromStdString(row.volume_x);
+      case kContent:
+        return qlonglong{row.content_hundredths};
+      default:
+        return QString::fromStdString(recorded->label);
+    }
   }
-  if (role != Qt::DisplayRole && !(role == Qt::EditRole && index.column() == kSample)) return {};
-  switch (index.column()) {
-    case kTime:
-      return QString::fromStdString(row.time);
-    case kElement:
-      return QString::fromStdString(row.element);
-    case kMass:
-      return QString::fromStdString(row.sample_mass);
-    case kEdta:
-      return QString::fromStdString(row.volume_edta);
-    case kVx:
-      return QString::fromStdString(row.volume_x);
-    case kContent:
-      return QString::fromStdString(
-          history::ContentText(history::HundredthsOf(row.content_hundredths), core::DecimalMark()));
-    default:
-      return QString::fromStdString(recorded->label);
+  // The label is edited as typed, without the marks that keep it apart.
+  if (role == Qt::EditRole && index.column() == kSample) {
+    return QString::fromStdString(recorded->label);
   }
+  if (role != Qt::DisplayRole) return {};
+  return ShownCell(*recorded, index.column());
 }
 
 bool HistoryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || index.column() != kSample) return false;
-  history::RecordedResult* recorded = At(index.row());
+  const history::RecordedResult* recorded = At(index.row());
   if (recorded == nullptr) return false;
-  const std::string label = value.toString().toStdString();
-  if (label == recorded->label) return true;
-  if (!record_.SetLabel(recorded->id, label)) {
-    emit LabelRefused(QString::fromStdString(record_.LastError()));
+  const QString label = value.toString();
+  if (label.toStdString() == recorded->label) return true;
+  const history::Outcome outcome = SetLabel(recorded->id, label);
+  if (!outcome) {
+    emit LabelRefused(QString::fromStdString(outcome.error));
     return false;
   }
-  recorded->label = label;
-  emit dataChanged(index, index);
   return true;
 }
 
@@ -240,23 +332,27 @@ Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
-QVariant HistoryModel::MarkData(const QModelIndex& index, int role) const {
-  if (index.column() != kContent || marked_ != index.row()) return {};
-  if (role != Qt::FontRole) return mark_note_;
+QVariant HistoryModel::MarkData(const history::RecordedResult& result, int role) const {
+  const auto mark = marks_.find(result.id);
+  if (mark == marks_.end()) return {};
+  if (role != Qt::FontRole) return mark->second;
   QFont bold;
   bold.setBold(true);
   return bold;
 }
 
-void HistoryModel::MarkRow(std::optional<int> row, const QString& note) {
-  const std::optional<int> before = marked_;
-  marked_ = row;
-  mark_note_ = note;
-  for (const std::optional<int>& changed : {before, row}) {
-    if (changed && *changed < count_) {
-      const QModelIndex cell = index(*changed, kContent);
-      emit dataChanged(cell, cell, {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
-    }
+void HistoryModel::MarkResults(std::map<std::int64_t, QString> notes) {
+  std::map<std::int64_t, QString> before = std::exchange(marks_, std::move(notes));
+  for (const auto& [id, note] : before) EmitMarkChanged(id);
+  for (const auto& [id, note] : marks_) {
+    if (!before.contains(id)) EmitMarkChanged(id);
+  }
+}
+
+void HistoryModel::EmitMarkChanged(std::int64_t id) {
+  if (const std::optional<int> row = RowOfId(id)) {
+    const QModelIndex cell = index(*row, kContent);
+    emit dataChanged(cell, cell, {Qt::FontRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
   }
 }
 

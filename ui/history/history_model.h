@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "history/history_row.h"
-#include "history/record.h"
+#include "history/result_row.h"
+#include "history/store.h"
 
 namespace ui {
 
@@ -18,34 +20,50 @@ namespace ui {
 // Rows are read in pages as the view asks for them, so a record of a
 // million rows opens as fast as a short one; deleted rows are shown, greyed,
 // only when asked for.
+//
+// The only object that reads or changes the record: the window, the chart
+// and the report ask it, and every command names the results it acts on by
+// id, never by a row of a view.
 class HistoryModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   enum Column { kTime, kElement, kMass, kEdta, kVx, kContent, kSample, kColumns };
-  // The value behind a cell, for sorting and showing it: the ISO text of a
-  // date and time, and the signed hundredths of a content (below 10^17 in
-  // magnitude, so a qlonglong holds them).
+  // The value behind a cell, for sorting and filtering: the ISO text of a
+  // date and time, the signed hundredths of a content (below 10^17 in
+  // magnitude, so a qlonglong holds them), the texts as typed.
   static constexpr int kValueRole = Qt::UserRole;
+  // The result's id.
+  static constexpr int kIdRole = Qt::UserRole + 1;
 
-  HistoryModel(history::Record& record, QObject* parent = nullptr);
+  explicit HistoryModel(history::Store& store, QObject* parent = nullptr);
 
-  // Reads the record anew (after a change of this window's own, or one
-  // another running copy made).
+  // The text a cell shows: the one place where a recorded value becomes
+  // text, for the table, the chart's notes, the copies and the report.
+  static QString ShownCell(const history::RecordedResult& result, int column);
+
+  // Commits a press and shows its row.
+  history::Insertion Insert(const history::NewResult& result);
+  // Each acts on exactly these results, in one transaction, and shows the
+  // outcome; results another program changed meanwhile are left as they are.
+  history::Outcome SetLabel(std::int64_t id, const QString& label);
+  history::Outcome MarkDeleted(std::span<const std::int64_t> ids);
+  history::Outcome Restore(std::span<const std::int64_t> ids);
+  // Every live result up to `last_id`, the last one the user saw.
+  history::Outcome Clear(std::int64_t last_id);
+  std::int64_t LiveCountUpTo(std::int64_t last_id);
+
+  // Reads the record anew.
   void Reload();
-  // Adds the rows pressed since the last one shown, in this copy or another.
-  void AppendNewRows();
-  // Follows another copy's changes: only new rows, or anything else.
-  void Refresh();
-
-  // The rows at these positions were just marked deleted or restored by
-  // this window: they leave the table or change their grey, without reading
-  // the record anew.
-  void RowsDeletedOrRestored(std::vector<int> rows);
+  // Follows another program's changes: rows added, or anything else. True
+  // when the record had changed.
+  bool Follow();
 
   void SetShowDeleted(bool show);
   bool ShowsDeleted() const { return visibility_ == history::Visibility::kWithDeleted; }
 
+  // The result a row shows; nullptr past the end.
+  const history::RecordedResult* ResultAt(int row) const;
   std::int64_t IdAt(int row) const;
   // The row showing the result `id`, if it is shown: the rows are in the
   // order of their ids, so a few pages are read at most.
@@ -53,10 +71,18 @@ class HistoryModel : public QAbstractTableModel {
   bool IsDeleted(int row) const;
   // The id of the last row shown, 0 when there is none.
   std::int64_t LastId() const { return last_id_; }
-  std::vector<history::HistoryRow> RowsAt(std::span<const int> rows) const;
-  // The row Grubbs' test finds in the selection: its content cell is bold
-  // and carries `note` as tooltip and accessible description. None clears.
-  void MarkRow(std::optional<int> row, const QString& note);
+
+  // These results as the record holds them now, in the order pressed.
+  std::vector<history::RecordedResult> ResultsOf(std::span<const std::int64_t> ids);
+  // Every live result, one at a time: an export of any size.
+  bool ForEachLiveResult(const std::function<bool(const history::RecordedResult&)>& take);
+  // The latest `limit` live results of one element: its control chart.
+  std::vector<history::RecordedResult> LatestLiveResultsOf(const QString& element,
+                                                           std::size_t limit);
+
+  // Results Grubbs' test names in the selection: their content cells are
+  // bold and carry the note as tooltip and accessible description.
+  void MarkResults(std::map<std::int64_t, QString> notes);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,16 +99,24 @@ class HistoryModel : public QAbstractTableModel {
   static constexpr int kPageSize = 256;
   history::RecordedResult* At(int row) const;
   std::vector<history::RecordedResult>& Page(int page) const;
+  // Rows added since the last one shown, here or by another program.
+  void AppendNewRows();
+  // Shows the rows at `rows`, just deleted or restored.
+  void RowsDeletedOrRestored(std::vector<int> rows);
+  // The rows now showing these ids.
+  std::vector<int> RowsOfIds(std::span<const std::int64_t> ids) const;
+  history::Outcome ChangeDeletion(std::span<const std::int64_t> ids, bool deleted);
+  QVariant MarkData(const history::RecordedResult& result, int role) const;
+  void EmitMarkChanged(std::int64_t id);
 
-  history::Record& record_;
+  history::Store& store_;
   history::Visibility visibility_ = history::Visibility::kLive;
   int count_ = 0;
   std::int64_t last_id_ = 0;
+  std::int64_t change_version_ = 0;
   // Pages read so far; cleared when the record changes under them.
   mutable std::map<int, std::vector<history::RecordedResult>> pages_;
-  QVariant MarkData(const QModelIndex& index, int role) const;
-  std::optional<int> marked_;
-  QString mark_note_;
+  std::map<std::int64_t, QString> marks_;
 };
 
 }  // namespace ui

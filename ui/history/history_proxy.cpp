@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "ui/history/history_model.h"
-#include "ui/history/shown_values.h"
 
 namespace ui {
 
@@ -21,6 +20,9 @@ QDateTime InstantOf(const QModelIndex& source) {
 HistoryProxy::HistoryProxy(QObject* parent) : QSortFilterProxyModel(parent) {
   setFilterCaseSensitivity(Qt::CaseInsensitive);
   setSortLocaleAware(true);
+  // Sorted and filtered by the values as recorded, not as shown.
+  setSortRole(HistoryModel::kValueRole);
+  setFilterRole(HistoryModel::kValueRole);
   // Connected here, before any view's selection model, so that the flag is
   // up when that model is told.
   connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { removing_rows_ = true; });
@@ -35,21 +37,6 @@ void HistoryProxy::setSourceModel(QAbstractItemModel* source) {
   connect(source, &QAbstractItemModel::modelReset, this, forget);
   connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
   connect(source, &QAbstractItemModel::layoutChanged, this, forget);
-}
-
-QVariant HistoryProxy::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) {
-    return QSortFilterProxyModel::data(index, role);
-  }
-  const QModelIndex source = mapToSource(index);
-  switch (index.column()) {
-    case HistoryModel::kTime:
-      return ShownTime(source.data(HistoryModel::kValueRole).toString());
-    case HistoryModel::kContent:
-      return ShownContent(source.data(HistoryModel::kValueRole).toLongLong());
-    default:
-      return source.data(role);
-  }
 }
 
 bool HistoryProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
@@ -80,7 +67,7 @@ bool HistoryProxy::filterAcceptsRow(int source_row, const QModelIndex& source_pa
   if (filter.pattern().isEmpty()) return true;
   for (const int column : {HistoryModel::kElement, HistoryModel::kSample}) {
     const QModelIndex cell = sourceModel()->index(source_row, column, source_parent);
-    if (filter.match(cell.data().toString()).hasMatch()) return true;
+    if (filter.match(cell.data(HistoryModel::kValueRole).toString()).hasMatch()) return true;
   }
   return false;
 }

@@ -5,11 +5,10 @@
 
 namespace ui {
 
-// The History table as the window shows it, over the recorded rows: dates
-// in the user's short date and time format, contents with two decimals and
-// the decimal mark in use, rows sorted by a clicked column (dates as
-// instants, contents as numbers, texts as the locale orders them) and
-// filtered by a text in the element or the sample label (case ignored).
+// The History table as the window shows it, over the recorded rows: rows
+// sorted by a clicked column (dates as instants, contents as numbers, texts
+// as typed, in the locale's order) and filtered by a text in the element or
+// the sample label (case ignored).
 // Without a sort column the rows stay in the order pressed.
 class HistoryProxy : public QSortFilterProxyModel {
   Q_OBJECT
@@ -18,7 +17,6 @@ class HistoryProxy : public QSortFilterProxyModel {
   explicit HistoryProxy(QObject* parent = nullptr);
 
   void setSourceModel(QAbstractItemModel* source) override;
-  QVariant data(const QModelIndex& index, int role) const override;
 
   // Between rowsAboutToBeRemoved and rowsRemoved: a selection model tells of
   // the rows leaving its selection then, and a change to the source model

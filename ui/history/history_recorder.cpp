@@ -5,6 +5,7 @@
 #include "ui/history/history_model.h"
 #include "ui/history/history_window.h"
 #include "ui/history/name_only_file_dialogs.h"
+#include "ui/history/shown_values.h"
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -46,12 +47,11 @@ HistoryRecorder::HistoryRecorder(std::filesystem::path record_file,
 
 HistoryRecorder::~HistoryRecorder() = default;
 
-history::Record* HistoryRecorder::Opened() {
-  if (open_tried_) return record_.get();
-  open_tried_ = true;
+HistoryModel* HistoryRecorder::Opened(QString& why) {
+  if (model_) return model_.get();
   history::Record::Opening opening = history::Record::Open(record_file_);
   if (!opening.record) {
-    TellOnce(Notice::kNotSaved, RefusalMessage(opening.status, Name(record_file_)));
+    why = RefusalMessage(opening.status, Name(record_file_));
     return nullptr;
   }
   record_ = std::move(opening.record);
@@ -60,32 +60,36 @@ history::Record* HistoryRecorder::Opened() {
   const QString former = Name(former_history_);
   if (import.status == history::Import::Status::kUnreadable) {
     TellOnce(
-        Notice::kImport,
         QStringLiteral("The former history %1 cannot be read; it is left as it is.").arg(former));
   } else if (import.skipped > 0) {
     TellOnce(
-        Notice::kImport,
         import.skipped == 1
             ? QStringLiteral("1 damaged line of the former history %1 was skipped.").arg(former)
             : QStringLiteral("%1 damaged lines of the former history %2 were skipped.")
                   .arg(import.skipped)
                   .arg(former));
   }
-  return record_.get();
+  model_ = std::make_unique<HistoryModel>(*record_);
+  return model_.get();
 }
 
 void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
                              const QString& volume_edta, const QString& volume_x,
                              qint64 hundredths) {
-  history::Record* record = Opened();
-  if (record == nullptr) return;
+  const QString shown = QStringLiteral("%1 % (%2)").arg(ShownContent(hundredths), element);
+  QString why;
+  HistoryModel* model = Opened(why);
+  if (model == nullptr) {
+    TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
+    return;
+  }
   const history::NewResult result{history::CurrentTimestamp(), element.toStdString(),
                                   sample_mass.toStdString(),   volume_edta.toStdString(),
                                   volume_x.toStdString(),      hundredths};
-  if (!record->Insert(result)) {
-    TellOnce(Notice::kNotSaved,
-             QStringLiteral("The result was not saved in the history %1: %2")
-                 .arg(Name(record_file_), QString::fromStdString(record->LastError())));
+  const history::Insertion inserted = model->Insert(result);
+  if (!inserted) {
+    TellNotSaved(QStringLiteral("The result %1 was not saved in the history %2: %3")
+                     .arg(shown, Name(record_file_), QString::fromStdString(inserted.error)));
     return;
   }
   if (window_) window_->ShowNewRows();
@@ -100,16 +104,17 @@ void HistoryRecorder::Open() {
     window_->activateWindow();
     return;
   }
-  history::Record* record = Opened();
-  if (record == nullptr) {
+  QString why;
+  HistoryModel* model = Opened(why);
+  if (model == nullptr) {
     Application::Instance()->ShowMessage(
-        QStringLiteral("The history %1 cannot be opened.").arg(Name(record_file_)));
+        QStringLiteral("The history %1 cannot be opened. %2").arg(Name(record_file_), why));
     return;
   }
   if (!window_) {
-    window_ = std::make_unique<HistoryWindow>(*record, record_file_);
+    window_ = std::make_unique<HistoryWindow>(*model, record_file_);
   } else {
-    window_->Model()->Reload();
+    model->Reload();
     window_->StartOnLatestRow();
   }
   window_->show();
@@ -117,14 +122,31 @@ void HistoryRecorder::Open() {
   window_->activateWindow();
 }
 
-void HistoryRecorder::TellOnce(Notice notice, const QString& message) {
-  bool& told = told_[static_cast<int>(notice)];
-  if (told) return;
-  told = true;
+void HistoryRecorder::TellOnce(const QString& message) {
+  if (import_told_) return;
+  import_told_ = true;
   // Queued: the press or the opening finishes first, and no modal box runs
   // its loop in the middle of the calculation.
   QMetaObject::invokeMethod(
       this, [message] { Application::Instance()->ShowMessage(message); }, Qt::QueuedConnection);
+}
+
+void HistoryRecorder::TellNotSaved(const QString& message) {
+  not_saved_.append(message);
+  if (not_saved_shown_) return;
+  not_saved_shown_ = true;
+  QMetaObject::invokeMethod(this, &HistoryRecorder::ShowNotSaved, Qt::QueuedConnection);
+}
+
+void HistoryRecorder::ShowNotSaved() {
+  // One box at a time: presses not kept while it is open are told in the
+  // next, all together.
+  while (!not_saved_.isEmpty()) {
+    const QString message = not_saved_.join(u'\n');
+    not_saved_.clear();
+    Application::Instance()->ShowMessage(message);
+  }
+  not_saved_shown_ = false;
 }
 
 QString HistoryRecorder::Name(const std::filesystem::path& file) const {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 
@@ -11,14 +12,18 @@ class Record;
 
 namespace ui {
 
+class HistoryModel;
 class HistoryWindow;
 
 // Keeps every content a press shows in the results record, committed
 // before the result shows, and opens the History window on it. At its first
-// use it opens the record and imports a former CSV history once. What goes
-// wrong (a record that cannot be opened and is left alone, a row that could
-// not be written, damaged lines of the former history) the user is told
-// once per run; the calculation never stops for it.
+// use it opens the record and imports a former CSV history once; a record
+// that could not be opened (held by another program that is creating it,
+// say) is tried again at the next press. Every press whose result is not
+// kept says so, naming the result and the reason, so the user can always
+// tell which shown results are not in the record; notices that come while
+// one is open join it. Damaged lines of the former history are told once.
+// The calculation never stops for any of it.
 class HistoryRecorder : public QObject {
   Q_OBJECT
 
@@ -40,22 +45,28 @@ class HistoryRecorder : public QObject {
   void Open();
 
  private:
-  enum class Notice { kNotSaved, kImport, kCount };
-  // The record, opened (and the former history imported) at the first call;
-  // nullptr when it cannot be, which is told once.
-  history::Record* Opened();
+  // The record's model, the record opened (and the former history
+  // imported) at the first call that can; nullptr with `why` set when it
+  // cannot be now.
+  HistoryModel* Opened(QString& why);
   // Shows the message after the current handler has returned, the first
   // time only.
-  void TellOnce(Notice notice, const QString& message);
+  void TellOnce(const QString& message);
+  // A press not kept: told after the current handler has returned, in the
+  // box open for others, if there is one.
+  void TellNotSaved(const QString& message);
+  void ShowNotSaved();
   QString Name(const std::filesystem::path& file) const;
 
   std::filesystem::path record_file_;
   std::filesystem::path former_history_;
-  bool open_tried_ = false;
+  // Declared in the order they are made; each goes before what it reads.
   std::unique_ptr<history::Record> record_;
-  // Declared after the record, so that it goes first: the window reads it.
+  std::unique_ptr<HistoryModel> model_;
   std::unique_ptr<HistoryWindow> window_;
-  bool told_[static_cast<int>(Notice::kCount)] = {};
+  bool import_told_ = false;
+  QStringList not_saved_;
+  bool not_saved_shown_ = false;
 };
 
 }  // namespace ui

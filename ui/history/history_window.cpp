@@ -27,14 +27,16 @@
 
 #include "core/decimal_mark.h"
 #include "history/export_text.h"
-#include "history/record.h"
 #include "history/replicate_statistics.h"
 #include "history/statistics_line.h"
 #include "ui/history/history_cell_delegate.h"
+#include "ui/history/history_export.h"
 #include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_proxy.h"
+#include "ui/history/history_view_state.h"
 #include "ui/history/label_delegate.h"
+#include "ui/history/selection_summary.h"
 #include "ui/history/shown_values.h"
 #include "ui/shell/application.h"
 
@@ -54,36 +56,15 @@ constexpr QSize kReportChartSize(1000, 460);
 // How often the record is asked whether another copy changed it.
 constexpr int kFollowMilliseconds = 500;
 
-const QString kGeometryKey = QStringLiteral("HistoryWindow/geometry");
-const QString kColumnWidthsKey = QStringLiteral("HistoryWindow/columnWidths");
-const QString kSplitKey = QStringLiteral("HistoryWindow/split");
 // The rows' share of the height at first, the chart having the rest.
 constexpr double kRowsShare = 0.55;
-// No column sized to its contents grows past this many digits' width: one
-// long text must not push the others out of view.
-constexpr int kWidestColumnDigits = 32;
-
-history::ReplicateSummary SummaryOf(const std::vector<history::HistoryRow>& rows) {
-  std::vector<std::size_t> all(rows.size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  return history::SummariseReplicates(history::ReplicatesOf(rows, all));
-}
-
-// What the statistics line says of a selection.
-QString LineOf(const history::ReplicateSummary& summary) {
-  const std::string line = history::StatisticsLine(summary, core::DecimalMark());
-  return line.empty() ? kStatisticsHint : QString::fromStdString(line);
-}
-
 }  // namespace
 
-HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path record_file,
+HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_file,
                              QWidget* parent)
     : QMainWindow(parent),
-      record_(record),
+      model_(&model),
       record_file_(std::move(record_file)),
-      data_version_(record.DataVersion()),
-      model_(new HistoryModel(record, this)),
       proxy_(new HistoryProxy(this)),
       filter_(new QLineEdit(this)),
       table_(new QTableView(this)),
@@ -213,9 +194,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   split_->addWidget(chart_part);
   split_->setStretchFactor(0, 1);
   split_->setStretchFactor(1, 1);
-  split_placed_ = split_->restoreState(settings_.value(kSplitKey).toByteArray());
-  connect(split_, &QSplitter::splitterMoved, this,
-          [this] { settings_.setValue(kSplitKey, split_->saveState()); });
+  view_state_ = new HistoryViewState(*this, *table_, *split_);
   layout->addWidget(split_, 1);
   layout->addLayout(commands);
   // Tab goes down the window: filter, table, statistics, chart, then the
@@ -229,7 +208,6 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   table_->setFocus();
 
   connect(filter_, &QLineEdit::textChanged, proxy_, &HistoryProxy::setFilterFixedString);
-  connect(columns, &QHeaderView::sectionResized, this, &HistoryWindow::KeepColumnWidth);
 
   // The chart reads its element's rows again when rows come, go or change
   // their label (its points' notes name it); the Grubbs mark changes only
@@ -243,9 +221,7 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   connect(model_, &QAbstractItemModel::modelReset, this, &HistoryWindow::SelectionChanged);
   connect(model_, &QAbstractItemModel::rowsInserted, this, &HistoryWindow::SelectionChanged);
   // Sized while there were no rows, the columns fit the first ones that come.
-  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
-    if (!columns_fit_rows_) SizeColumns();
-  });
+  connect(model_, &QAbstractItemModel::rowsInserted, view_state_, &HistoryViewState::RowsCame);
   connect(model_, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
             if (top_left.column() <= HistoryModel::kSample &&
@@ -278,14 +254,15 @@ HistoryWindow::HistoryWindow(history::Record& record, std::filesystem::path reco
   chart_update_->setInterval(0);
   connect(chart_update_, &QTimer::timeout, this, &HistoryWindow::UpdateChart);
   follow_->start(kFollowMilliseconds);
-  SizeColumns();
+  view_state_->SizeColumns();
   StartOnLatestRow();
-  if (!restoreGeometry(settings_.value(kGeometryKey).toByteArray())) resize(780, 720);
+  view_state_->RestoreGeometry(QSize(780, 720));
 }
 
 HistoryWindow::~HistoryWindow() {
-  // Closing the window lays the columns out once more; nothing is kept then.
-  table_->horizontalHeader()->disconnect(this);
+  // Before the table it watches: closing lays the columns out once more,
+  // and nothing is kept then.
+  delete view_state_;
 }
 
 QAction* HistoryWindow::AddCommand(const QString& name, const QString& text,
@@ -316,105 +293,54 @@ void HistoryWindow::AddFocusKeys() {
   }
 }
 
-void HistoryWindow::SizeColumns() {
-  // Not the user's widths: none of these is kept.
-  columns_sized_ = false;
-  // Sized from the rows in view and around them, never from every row.
-  table_->resizeColumnsToContents();
-  QHeaderView* columns = table_->horizontalHeader();
-  const int widest = fontMetrics().horizontalAdvance(QString(kWidestColumnDigits, u'0'));
-  const QVariantList kept = settings_.value(kColumnWidthsKey).toList();
-  const int last = columns->count() - 1;
-  for (int column = 0; column < last; ++column) {
-    const int width = column < kept.size() ? kept[column].toInt() : 0;
-    columns->resizeSection(column,
-                           width > 0 ? width : std::min(columns->sectionSize(column), widest));
-  }
-  // The last column stretches over what the others leave; the width given
-  // it is its least, so it is its heading's, never one it had in a wider
-  // window, or the rows would scroll sideways to it.
-  columns->resizeSection(last, columns->sectionSizeHint(last));
-  columns_sized_ = true;
-  columns_fit_rows_ = proxy_->rowCount() > 0;
-}
-
-void HistoryWindow::KeepColumnWidth(int column, int, int width) {
-  // Only what the user sets is kept: a column sized to the rows of the
-  // moment (none, say) is sized again from the next window's rows, and the
-  // last column only stretches.
-  const QHeaderView* columns = table_->horizontalHeader();
-  if (!columns_sized_ || column < 0 || column >= columns->count() - 1) return;
-  QVariantList widths = settings_.value(kColumnWidthsKey).toList();
-  while (widths.size() < columns->count()) widths.append(0);
-  widths[column] = width;
-  settings_.setValue(kColumnWidthsKey, widths);
-}
-
-void HistoryWindow::KeepGeometry() {
-  if (isVisible()) settings_.setValue(kGeometryKey, saveGeometry());
-}
-
 void HistoryWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  KeepGeometry();
+  view_state_->KeepGeometry();
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // Placed once its height is known, unless the user placed it before.
-  if (split_placed_) return;
-  split_placed_ = true;
-  const int height = split_->height();
-  const int rows = static_cast<int>(height * kRowsShare);
-  split_->setSizes({rows, height - rows});
+  view_state_->PlaceSplit(kRowsShare);
 }
 
 void HistoryWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  KeepGeometry();
+  view_state_->KeepGeometry();
 }
 
 void HistoryWindow::ShowNewRows() {
-  model_->AppendNewRows();
-  const int last = model_->rowCount() - 1;
-  if (last < 0) return;
-  const QModelIndex label = proxy_->mapFromSource(model_->index(last, HistoryModel::kSample));
-  // Filtered out, it is not selected behind the user's back.
-  if (!label.isValid()) return;
-  table_->selectionModel()->setCurrentIndex(
-      label, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  table_->scrollTo(label);
+  // The press's row is the one the keys label next: a filter that hides it
+  // is cleared, so that a label typed now never lands on an older row.
+  if (const std::int64_t last = model_->LastId(); last != 0) SelectResult(last);
 }
 
 void HistoryWindow::FollowOtherCopies() {
-  const std::int64_t version = record_.DataVersion();
-  if (version == data_version_) return;
-  data_version_ = version;
-  model_->Refresh();
+  // A label being typed is not thrown away: the record is followed once
+  // its editor closes.
+  // (An item view's editors are children of its viewport.)
+  if (table_->viewport()->findChild<QLineEdit*>() != nullptr) return;
+  model_->Follow();
 }
 
-std::vector<int> HistoryWindow::SelectedRows() const {
-  std::vector<int> rows;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
-    rows.push_back(proxy_->mapToSource(index).row());
+std::vector<history::RecordedResult> HistoryWindow::SelectedResults() const {
+  std::vector<history::RecordedResult> results;
+  const QModelIndexList selected = table_->selectionModel()->selectedRows();
+  results.reserve(static_cast<std::size_t>(selected.size()));
+  for (const QModelIndex& index : selected) {
+    if (const history::RecordedResult* result =
+            model_->ResultAt(proxy_->mapToSource(index).row())) {
+      results.push_back(*result);
+    }
   }
-  // In the order pressed, whatever order they were selected in.
-  std::sort(rows.begin(), rows.end());
-  return rows;
+  std::ranges::sort(results, {}, &history::RecordedResult::id);
+  return results;
 }
 
-std::vector<int> HistoryWindow::SelectedRows(bool deleted) const {
-  std::vector<int> rows;
-  for (int row : SelectedRows()) {
-    if (model_->IsDeleted(row) == deleted) rows.push_back(row);
-  }
-  return rows;
-}
-
-std::vector<std::int64_t> HistoryWindow::IdsAt(const std::vector<int>& rows) const {
+std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
   std::vector<std::int64_t> ids;
-  ids.reserve(rows.size());
-  for (int row : rows) ids.push_back(model_->IdAt(row));
+  for (const history::RecordedResult& result : SelectedResults()) {
+    if (result.deleted_at.has_value() == deleted) ids.push_back(result.id);
+  }
   return ids;
 }
 
@@ -436,29 +362,18 @@ void HistoryWindow::SelectionChanged() {
     return;
   }
   // Deleted rows shown greyed count in no statistics.
-  std::vector<int> live;
-  bool any_deleted = false;
-  for (int row : SelectedRows()) {
-    if (model_->IsDeleted(row)) {
-      any_deleted = true;
-    } else {
-      live.push_back(row);
-    }
-  }
-  const std::vector<history::HistoryRow> rows = model_->RowsAt(live);
-  const history::ReplicateSummary summary = SummaryOf(rows);
-  const std::string note = history::GrubbsRowNote(summary);
-  model_->MarkRow(
-      note.empty() ? std::nullopt : std::optional(live[summary.statistics->grubbs->index]),
-      QString::fromStdString(note));
-  statistics_->setText(LineOf(summary));
+  const SelectionSummary summary = SummariseSelection(SelectedResults(), core::DecimalMark());
+  model_->MarkResults(summary.marks);
+  statistics_->setText(summary.line);
   statistics_->setCursorPosition(0);
   // Whole where a narrow window cuts the line short.
   statistics_->setToolTip(statistics_->text());
   UpdateChart();
   if (chart_ != nullptr) {
-    const std::vector<std::int64_t> ids = IdsAt(live);
-    chart_->MarkSelected({ids.cbegin(), ids.cend()});
+    std::vector<qint64> ids;
+    ids.reserve(summary.live.size());
+    for (const history::RecordedResult& result : summary.live) ids.push_back(result.id);
+    chart_->MarkSelected(ids);
   }
   // Copy stays on without a selection: a disabled shortcut would let the
   // table's own Ctrl+C copy a lone cell without the header.
@@ -466,10 +381,10 @@ void HistoryWindow::SelectionChanged() {
   copy_->setEnabled(any);
   save_->setEnabled(any);
   clear_->setEnabled(any);
-  delete_->setEnabled(!live.empty());
-  print_->setEnabled(extension_ != nullptr && !live.empty());
-  export_pdf_->setEnabled(extension_ != nullptr && !live.empty());
-  restore_->setEnabled(any_deleted);
+  delete_->setEnabled(!summary.live.empty());
+  print_->setEnabled(extension_ != nullptr && !summary.live.empty());
+  export_pdf_->setEnabled(extension_ != nullptr && !summary.live.empty());
+  restore_->setEnabled(summary.any_deleted);
 }
 
 QString HistoryWindow::SaveFileName(const QString& title, const QString& name,
@@ -501,41 +416,29 @@ void HistoryWindow::Tell(const QString& message) {
 }
 
 void HistoryWindow::CopySelection() {
-  const std::vector<history::HistoryRow> rows = model_->RowsAt(SelectedRows());
-  if (rows.empty()) return;
-  QString text = QString::fromStdString(history::ClipboardText(rows, core::DecimalMark()));
-  // Their statistics come with replicate rows, a line apart, as a lab
-  // notebook keeps them; a spreadsheet pastes the line into one cell.
-  const history::ReplicateSummary summary = SummaryOf(rows);
-  if (summary.kind == history::SummaryKind::kStatistics) text += u'\n' + LineOf(summary) + u'\n';
-  QApplication::clipboard()->setText(text);
-}
-
-bool HistoryWindow::IsRecordFile(const QString& path) const {
-  const QFileInfo chosen(path);
-  const QString target = chosen.exists() ? chosen.canonicalFilePath() : chosen.absoluteFilePath();
-  const QFileInfo record(record_file_);
-  const QString base = record.exists() ? record.canonicalFilePath() : record.absoluteFilePath();
-  for (const QString& own : {base, base + QStringLiteral("-wal"), base + QStringLiteral("-shm"),
-                             record.absoluteFilePath()}) {
-    if (target == own) return true;
-  }
-  return false;
+  const QString text = ClipboardTextOf(SummariseSelection(SelectedResults(), core::DecimalMark()),
+                                       core::DecimalMark());
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
 bool HistoryWindow::RefusedAsTheRecord(const QString& path) {
-  if (!IsRecordFile(path)) return false;
+  if (!IsRecordFile(record_file_, path)) return false;
   Tell(QStringLiteral("%1 is the record itself; it is not written over. Choose another file.")
            .arg(path));
   return true;
 }
 
 void HistoryWindow::SaveAs() {
-  std::vector<int> rows = SelectedRows();
-  if (!rows.empty() && static_cast<int>(rows.size()) < model_->rowCount()) {
+  // Known by id across the dialogs: another copy's changes while they are
+  // open renumber the rows.
+  std::vector<std::int64_t> ids = SelectedIds(false);
+  const std::int64_t live = model_->LiveCountUpTo(model_->LastId());
+  if (!ids.empty() && static_cast<std::int64_t>(ids.size()) < live) {
     QMessageBox choice(
         QMessageBox::Question, Application::Instance()->Title(),
-        QStringLiteral("Save the %1 selected rows or the whole record?").arg(rows.size()),
+        ids.size() == 1
+            ? QStringLiteral("Save the selected row or the whole record?")
+            : QStringLiteral("Save the %1 selected rows or the whole record?").arg(ids.size()),
         QMessageBox::Cancel, this);
     QPushButton* selected =
         choice.addButton(QStringLiteral("&Selected rows"), QMessageBox::AcceptRole);
@@ -543,68 +446,48 @@ void HistoryWindow::SaveAs() {
     choice.setDefaultButton(selected);
     choice.exec();
     if (choice.clickedButton() != selected && choice.clickedButton() != whole) return;
-    if (choice.clickedButton() == whole) rows.clear();
+    if (choice.clickedButton() == whole) ids.clear();
   } else {
-    rows.clear();
+    ids.clear();
   }
-  if (rows.empty()) {
-    rows.resize(static_cast<std::size_t>(model_->rowCount()));
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
-  }
-  // Known by id across the dialog: another copy's changes while it is open
-  // renumber the rows.
-  const std::vector<std::int64_t> ids = IdsAt(rows);
   const QString path = SaveFileName(QStringLiteral("Save As"), QStringLiteral("history.csv"),
                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
   if (path.isEmpty()) return;
-  rows.clear();
-  for (const std::int64_t id : ids) {
-    if (const std::optional<int> row = model_->RowOfId(id)) rows.push_back(*row);
-  }
   if (RefusedAsTheRecord(path)) return;
-  const std::string text = history::CsvText(model_->RowsAt(rows), core::DecimalMark());
-  // Written beside the target and renamed over it: a failed save leaves an
-  // earlier file whole.
-  QSaveFile saved(path);
-  const bool ok = saved.open(QIODevice::WriteOnly) &&
-                  saved.write(text.data(), static_cast<qint64>(text.size())) ==
-                      static_cast<qint64>(text.size()) &&
-                  saved.commit();
-  if (!ok) {
-    Tell(QStringLiteral("The history could not be saved as %1: %2").arg(path, saved.errorString()));
+  const QString error = SaveCsv(*model_, ids, path, core::DecimalMark());
+  if (!error.isEmpty()) {
+    Tell(QStringLiteral("The history could not be saved as %1: %2").arg(path, error));
   }
 }
 
 void HistoryWindow::DeleteSelection() {
-  const std::vector<int> rows = SelectedRows(false);
-  if (rows.empty()) return;
+  // The results the user saw when asked are the ones deleted.
+  const std::vector<std::int64_t> ids = SelectedIds(false);
+  if (ids.empty()) return;
   const QString question =
-      rows.size() == 1
+      ids.size() == 1
           ? QStringLiteral("Delete the selected row from the history?")
-          : QStringLiteral("Delete the %1 selected rows from the history?").arg(rows.size());
+          : QStringLiteral("Delete the %1 selected rows from the history?").arg(ids.size());
   if (!Confirm(question)) return;
-  if (Written(record_.MarkDeleted(IdsAt(rows)))) {
-    model_->RowsDeletedOrRestored(rows);
-    // Shown greyed, they stay selected but leave the statistics.
-    SelectionChanged();
-  }
+  // Shown greyed, they stay selected but leave the statistics.
+  if (Written(model_->MarkDeleted(ids))) SelectionChanged();
 }
 
 void HistoryWindow::ClearAll() {
-  const std::int64_t live = record_.CountUpTo(model_->LastId(), history::Visibility::kLive);
+  // The rows shown when asked, up to the last of them; rows pressed while
+  // the question is open stay.
+  const std::int64_t last = model_->LastId();
+  const std::int64_t live = model_->LiveCountUpTo(last);
   if (live == 0) return;
-  if (Confirm(QStringLiteral("Delete all %1 rows of the history?").arg(live)) &&
-      Written(record_.MarkDeletedUpTo(model_->LastId()))) {
-    model_->Reload();
+  if (!Confirm(live == 1 ? QStringLiteral("Delete the 1 row of the history?")
+                         : QStringLiteral("Delete all %1 rows of the history?").arg(live))) {
+    return;
   }
+  Written(model_->Clear(last));
 }
 
 void HistoryWindow::RestoreSelection() {
-  const std::vector<int> rows = SelectedRows(true);
-  if (Written(record_.Restore(IdsAt(rows)))) {
-    model_->RowsDeletedOrRestored(rows);
-    SelectionChanged();
-  }
+  if (Written(model_->Restore(SelectedIds(true)))) SelectionChanged();
 }
 
 bool HistoryWindow::Confirm(const QString& question) {
@@ -613,12 +496,12 @@ bool HistoryWindow::Confirm(const QString& question) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool HistoryWindow::Written(bool written) {
-  if (!written) {
+bool HistoryWindow::Written(const history::Outcome& outcome) {
+  if (!outcome) {
     Tell(QStringLiteral("The history could not be changed: %1")
-             .arg(QString::fromStdString(record_.LastError())));
+             .arg(QString::fromStdString(outcome.error)));
   }
-  return written;
+  return outcome.done;
 }
 
 void HistoryWindow::ChartStale() {
@@ -656,22 +539,9 @@ void HistoryWindow::UpdateChart() {
   if (element == charted_element_ && !chart_stale_) return;
   charted_element_ = element;
   chart_stale_ = false;
-  std::vector<ChartPoint> points;
-  const std::vector<history::RecordedResult> rows =
-      record_.LatestLiveRowsOf(element.toStdString(), kChartedResults);
-  points.reserve(rows.size());
-  for (const history::RecordedResult& row : rows) {
-    const qlonglong hundredths = row.result.content_hundredths;
-    QString note = QStringLiteral("Result %1 of %2: %3, %4 %")
-                       .arg(points.size() + 1)
-                       .arg(element, ShownTime(QString::fromStdString(row.result.time)),
-                            ShownContent(hundredths));
-    if (!row.label.empty()) {
-      note += QStringLiteral(", sample %1").arg(QString::fromStdString(row.label));
-    }
-    points.push_back({row.id, history::HundredthsOf(hundredths), TooltipLines(note)});
-  }
-  chart_->ShowResults(element, std::move(points), core::DecimalMark());
+  chart_->ShowResults(element,
+                      ChartPointsOf(element, model_->LatestLiveResultsOf(element, kChartedResults)),
+                      core::DecimalMark());
 }
 
 void HistoryWindow::SelectResult(std::int64_t id) {
@@ -691,34 +561,19 @@ void HistoryWindow::SelectResult(std::int64_t id) {
 
 ReplicateReport HistoryWindow::Report() {
   if (chart_update_->isActive()) UpdateChart();
-  const std::vector<int> live = SelectedRows(false);
-  const std::vector<history::HistoryRow> rows = model_->RowsAt(live);
-  const history::ReplicateSummary summary = SummaryOf(rows);
-  ReplicateReport report;
-  report.title = Application::Instance()->Title();
-  report.printed_at = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-  for (int column = 0; column < HistoryModel::kColumns; ++column) {
-    report.columns << model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-  }
-  for (const history::HistoryRow& row : rows) {
-    const qlonglong hundredths =
-        row.content.negative ? -qlonglong(row.content.magnitude) : qlonglong(row.content.magnitude);
-    report.rows.push_back(
-        {ShownTime(QString::fromStdString(row.time)), QString::fromStdString(row.element),
-         QString::fromStdString(row.sample_mass), QString::fromStdString(row.volume_edta),
-         QString::fromStdString(row.volume_x), ShownContent(hundredths),
-         QString::fromStdString(row.label)});
-  }
-  if (summary.statistics && summary.statistics->grubbs &&
-      summary.statistics->grubbs->verdict != history::GrubbsVerdict::kNone) {
-    report.marked_row = static_cast<int>(summary.statistics->grubbs->index);
-  }
-  report.statistics = LineOf(summary);
+  const SelectionSummary summary = SummariseSelection(SelectedResults(), core::DecimalMark());
+  // At the local offset, so that the date shows as the user's clock does.
+  const QDateTime now = QDateTime::currentDateTime();
+  ReplicateReport report =
+      ReportOf(summary, Application::Instance()->Title(),
+               ShownTime(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate)));
   // The chart belongs in the report when all its rows are of the element charted.
   const bool one_element =
-      !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const history::HistoryRow& row) {
-        return QString::fromStdString(row.element) == charted_element_;
-      });
+      !summary.live.empty() &&
+      std::all_of(summary.live.begin(), summary.live.end(),
+                  [&](const history::RecordedResult& row) {
+                    return QString::fromStdString(row.result.element) == charted_element_;
+                  });
   if (one_element && chart_ != nullptr && chart_->PointCount() > 0) {
     report.chart = chart_->Picture(kReportChartSize);
     report.chart_summary = chart_->Summary();
@@ -727,7 +582,7 @@ ReplicateReport HistoryWindow::Report() {
 }
 
 void HistoryWindow::Print() {
-  if (extension_ == nullptr || SelectedRows(false).empty()) return;
+  if (extension_ == nullptr || SelectedIds(false).empty()) return;
   const auto refused = [this](const QString& path) { return RefusedAsTheRecord(path); };
   if (!extension_->Print(Report(), this, refused)) {
     Tell(QStringLiteral("The report could not be printed."));
@@ -735,7 +590,7 @@ void HistoryWindow::Print() {
 }
 
 void HistoryWindow::ExportPdf() {
-  if (extension_ == nullptr || SelectedRows(false).empty()) return;
+  if (extension_ == nullptr || SelectedIds(false).empty()) return;
   // Made before the dialog: another copy's changes while it is open reload
   // the rows, and the selection with them.
   const ReplicateReport report = Report();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QSettings>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-#include "history/history_row.h"
+#include "history/result_row.h"
+#include "history/store.h"
 
 class QAction;
 class QCheckBox;
@@ -15,16 +15,13 @@ class QSplitter;
 class QTableView;
 class QTimer;
 
-namespace history {
-class Record;
-}
-
 namespace ui {
 
 class ControlChart;
 class HistoryExtension;
 class HistoryModel;
 class HistoryProxy;
+class HistoryViewState;
 struct ReplicateReport;
 
 // The non-modal History window: the recorded results in a table, below it
@@ -39,12 +36,16 @@ struct ReplicateReport;
 // point of the chart selects its row. Tab, Ctrl+Tab and F6 move between the
 // filter, the table, the statistics line, the chart and the buttons; the window's size and the
 // columns' widths are kept.
+//
+// The window only views and acts: the model owns the record, and every
+// command hands it the ids of the results the user chose, taken when the
+// command was given (before its question), so that another program's
+// changes meanwhile cannot move it onto other rows.
 class HistoryWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  HistoryWindow(history::Record& record, std::filesystem::path record_file,
-                QWidget* parent = nullptr);
+  HistoryWindow(HistoryModel& model, std::filesystem::path record_file, QWidget* parent = nullptr);
   ~HistoryWindow() override;
 
   // Shows the rows pressed since and selects the last, so that its label
@@ -62,11 +63,10 @@ class HistoryWindow : public QMainWindow {
   void moveEvent(QMoveEvent* event) override;
 
  private:
-  // Rows of the model, in the order pressed.
-  std::vector<int> SelectedRows() const;
-  // The selected rows that are deleted, or that are not.
-  std::vector<int> SelectedRows(bool deleted) const;
-  std::vector<std::int64_t> IdsAt(const std::vector<int>& rows) const;
+  // The selected results, live and deleted, as the model holds them.
+  std::vector<history::RecordedResult> SelectedResults() const;
+  // The ids of the selected results that are deleted, or that are not.
+  std::vector<std::int64_t> SelectedIds(bool deleted) const;
   void SelectionChanged();
   void CopySelection();
   void SaveAs();
@@ -91,23 +91,17 @@ class HistoryWindow : public QMainWindow {
   // The file dialog's answer in the user's documents folder, an empty text
   // when cancelled.
   QString SaveFileName(const QString& title, const QString& name, const QString& filter);
-  bool IsRecordFile(const QString& path) const;
   // Tells the user, and is true, when `path` is one of the record's files,
   // never an output.
   bool RefusedAsTheRecord(const QString& path);
-  // Tells the user when a change could not be written; returns `written`.
-  bool Written(bool written);
+  // Tells the user when a change could not be written; true when it was.
+  bool Written(const history::Outcome& outcome);
   QAction* AddCommand(const QString& name, const QString& text, const QList<QKeySequence>& keys,
                       void (HistoryWindow::*run)());
   void AddFocusKeys();
-  void SizeColumns();
-  void KeepGeometry();
-  void KeepColumnWidth(int column, int old_width, int width);
 
-  history::Record& record_;
-  std::filesystem::path record_file_;
-  std::int64_t data_version_ = 0;
   HistoryModel* model_;
+  std::filesystem::path record_file_;
   HistoryProxy* proxy_;
   QLineEdit* filter_;
   QTableView* table_;
@@ -130,13 +124,9 @@ class HistoryWindow : public QMainWindow {
   QAction* restore_;
   QAction* print_;
   QAction* export_pdf_;
-  QSettings settings_;
-  bool columns_sized_ = false;
-  // Whether the columns were last sized with rows to fit.
-  bool columns_fit_rows_ = false;
-  // Between the rows and the chart; its place is kept like the window's size.
+  // Between the rows and the chart.
   QSplitter* split_ = nullptr;
-  bool split_placed_ = false;
+  HistoryViewState* view_state_ = nullptr;
 };
 
 }  // namespace ui

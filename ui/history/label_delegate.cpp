@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "history/record.h"
+#include "history/result_row.h"
 
 namespace ui {
 

@@ -41,9 +41,12 @@ QString WithPercentAttached(QString text) {
   return text.replace(QStringLiteral(" %"), QStringLiteral("\u00A0%"));
 }
 
+// Texts as typed: runs of spaces and a leading tab are kept, not folded
+// into one space as markup does.
 QString Cell(const QString& tag, const QString& text, bool bold) {
   const QString escaped = text.toHtmlEscaped();
-  return QStringLiteral("<%1>%2</%1>").arg(tag, bold ? "<b>" + escaped + "</b>" : escaped);
+  return QStringLiteral("<%1 style=\"white-space: pre-wrap\">%2</%1>")
+      .arg(tag, bold ? "<b>" + escaped + "</b>" : escaped);
 }
 
 // The chart's width on paper at most, in pixels of 1/96 inch (6.7 inches):
@@ -62,7 +65,8 @@ QString Html(const ReplicateReport& report, qreal chart_width) {
   html += QStringLiteral("</tr>");
   for (std::size_t row = 0; row < report.rows.size(); ++row) {
     html += QStringLiteral("<tr>");
-    const bool marked = static_cast<int>(row) == report.marked_row;
+    const bool marked =
+        std::ranges::find(report.marked_rows, static_cast<int>(row)) != report.marked_rows.end();
     for (const QString& text : report.rows[row]) html += Cell(QStringLiteral("td"), text, marked);
     html += QStringLiteral("</tr>");
   }

@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
   for (int i = 0;; ++i) {
     NewResult result = Result(i);
     result.content_hundredths = round * 1000000 + i;
-    const std::optional<std::int64_t> id = opening.record->Insert(result);
-    if (!id) ::_exit(3);
-    if (::write(pipe, &*id, sizeof *id) != sizeof *id) ::_exit(4);
+    const history::Insertion inserted = opening.record->Insert(result);
+    if (!inserted) ::_exit(3);
+    if (::write(pipe, &inserted.id, sizeof inserted.id) != sizeof inserted.id) ::_exit(4);
   }
 }
 
@@ -105,8 +105,8 @@ TEST_F(RecordTest, FullDiskRefusesTheRowAndNeverShowsAPartOfIt) {
     for (int i = 0; i < 10000; ++i) {
       NewResult result = Result(i);
       result.element = std::string(3000, static_cast<char>('a' + i % 26));
-      if (!opening.record->Insert(result)) {
-        error = opening.record->LastError();
+      if (const history::Insertion inserted = opening.record->Insert(result); !inserted) {
+        error = inserted.error;
         break;
       }
       kept.push_back(result);

@@ -136,8 +136,8 @@ TEST_F(RecordTest, SymbolicLinkStaysALinkThroughDeleteAndClear) {
   {
     auto record = OpenRecord();
     ASSERT_TRUE(record);
-    const std::int64_t first = *record->Insert(Result(1));
-    const std::int64_t second = *record->Insert(Result(2));
+    const std::int64_t first = record->Insert(Result(1)).id;
+    const std::int64_t second = record->Insert(Result(2)).id;
     const std::int64_t ids[] = {first};
     ASSERT_TRUE(record->MarkDeleted(ids));
     ASSERT_TRUE(record->MarkDeletedUpTo(second));

@@ -103,7 +103,7 @@ TEST_F(RecordTest, LiveRowsOfAnElementLeaveOutOthersAndDeletedRows) {
   for (const char* element : {"Eu", "Sr", "Eu", "eu", "Eu", "Eu "}) {
     NewResult result = Result(static_cast<int>(ids.size()));
     result.element = element;
-    ids.push_back(*record->Insert(result));
+    ids.push_back(record->Insert(result).id);
   }
   ASSERT_TRUE(record->MarkDeleted(std::vector<std::int64_t>{ids[2]}));
   EXPECT_EQ(Ids(record->LatestLiveRowsOf("Eu", 10)), (std::vector<std::int64_t>{ids[0], ids[4]}));
@@ -123,7 +123,7 @@ TEST_F(RecordTest, RowsComeBackAsInsertedInPages) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
   std::vector<std::int64_t> ids;
-  for (int i = 0; i < 10; ++i) ids.push_back(*record->Insert(Result(i)));
+  for (int i = 0; i < 10; ++i) ids.push_back(record->Insert(Result(i)).id);
   const std::vector<RecordedResult> all = record->RowsAfter(0, 100, Visibility::kLive);
   ASSERT_EQ(all.size(), 10u);
   for (int i = 0; i < 10; ++i) {
@@ -154,16 +154,16 @@ TEST_F(RecordTest, TextsAndLabelsAreBounded) {
   for (const auto& c : cases) {
     NewResult result = Result(1);
     result.element = c.text;
-    EXPECT_EQ(record->Insert(result).has_value(), c.recorded) << c.text.size();
+    EXPECT_EQ(static_cast<bool>(record->Insert(result)), c.recorded) << c.text.size();
     result = Result(1);
     result.volume_x = c.text;
-    EXPECT_EQ(record->Insert(result).has_value(), c.recorded) << c.text.size();
+    EXPECT_EQ(static_cast<bool>(record->Insert(result)), c.recorded) << c.text.size();
   }
   NewResult bad_time = Result(1);
   bad_time.time = "yesterday";
   EXPECT_FALSE(record->Insert(bad_time));
 
-  const std::int64_t id = *record->Insert(Result(1));
+  const std::int64_t id = record->Insert(Result(1)).id;
   EXPECT_TRUE(record->SetLabel(id, std::string(kMaxLabelLength, 'a')));
   EXPECT_FALSE(record->SetLabel(id, std::string(kMaxLabelLength + 1, 'b')));
   EXPECT_FALSE(record->SetLabel(id, "\xC0\x80"));
@@ -173,8 +173,8 @@ TEST_F(RecordTest, TextsAndLabelsAreBounded) {
 TEST_F(RecordTest, DeleteRestoreAndLabelsKeepTheirAuditTrail) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
-  const std::int64_t first = *record->Insert(Result(1));
-  const std::int64_t second = *record->Insert(Result(2));
+  const std::int64_t first = record->Insert(Result(1)).id;
+  const std::int64_t second = record->Insert(Result(2)).id;
   ASSERT_TRUE(record->SetLabel(first, "Sample A"));
   ASSERT_TRUE(record->SetLabel(first, "Sample A"));  // unchanged: no entry
   ASSERT_TRUE(record->SetLabel(first, "Sample B"));
@@ -215,11 +215,11 @@ TEST_F(RecordTest, DeleteRestoreAndLabelsKeepTheirAuditTrail) {
 TEST_F(RecordTest, ClearMarksOnlyTheRowsShownAndRestoresOneByOne) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
-  const std::int64_t first = *record->Insert(Result(1));
-  const std::int64_t shown_last = *record->Insert(Result(2));
+  const std::int64_t first = record->Insert(Result(1)).id;
+  const std::int64_t shown_last = record->Insert(Result(2)).id;
   // Another instance's press after the window last read the record.
   auto other = OpenRecord();
-  const std::int64_t later = *other->Insert(Result(3));
+  const std::int64_t later = other->Insert(Result(3)).id;
   ASSERT_TRUE(record->MarkDeletedUpTo(shown_last));
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kLive)), std::vector<std::int64_t>{later});
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kWithDeleted)),
@@ -251,10 +251,10 @@ TEST_F(RecordTest, DataVersionTellsOfAnotherConnectionsCommit) {
   auto record = OpenRecord();
   auto other = OpenRecord();
   ASSERT_TRUE(record && other);
-  const std::int64_t before = record->DataVersion();
-  EXPECT_EQ(record->DataVersion(), before);
+  const std::int64_t before = record->ChangeVersion();
+  EXPECT_EQ(record->ChangeVersion(), before);
   ASSERT_TRUE(other->Insert(Result(1)));
-  EXPECT_NE(record->DataVersion(), before);
+  EXPECT_NE(record->ChangeVersion(), before);
 }
 
 }  // namespace

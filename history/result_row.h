@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The rows a results store keeps, one type from the store to the model, the
+// chart and the report. A content stays an exact count of hundredths of a
+// percent until it is shown.
+namespace history {
+
+inline constexpr std::size_t kMaxTextLength = 32767;  // characters, as the fields bound them
+inline constexpr std::size_t kMaxLabelLength = 200;
+
+// A press as it is recorded.
+struct NewResult {
+  std::string time;  // FormatTimestamp's form
+  std::string element;
+  std::string sample_mass;  // the three fields as typed
+  std::string volume_edta;
+  std::string volume_x;
+  std::int64_t content_hundredths = 0;
+  friend bool operator==(const NewResult&, const NewResult&) = default;
+};
+
+struct RecordedResult {
+  std::int64_t id = 0;  // grows with every press
+  NewResult result;
+  std::string label;
+  std::optional<std::string> deleted_at;  // the time it was deleted
+  friend bool operator==(const RecordedResult&, const RecordedResult&) = default;
+};
+
+struct AuditEntry {
+  std::int64_t result_id = 0;
+  std::string time;
+  std::string action;  // "label", "delete" or "restore"
+  std::optional<std::string> old_label;
+  std::optional<std::string> new_label;
+};
+
+enum class Visibility { kLive, kWithDeleted };
+
+}  // namespace history

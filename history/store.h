@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/result_row.h"
+
+// The results record as the History model uses it, whatever database keeps
+// it: this PC's SQLite file, or a laboratory's server. One object (the
+// History model) talks to a store; the window, the chart and the report ask
+// that model. Every command names the results it acts on by id, so a change
+// another program made meanwhile can never shift it onto other rows.
+//
+// Every write is one transaction: all of it is kept, or none. A failure is a
+// value carrying the database's own words, read before anything that would
+// replace them (a rollback). Nothing here throws but std::bad_alloc.
+namespace history {
+
+// What a write did: done, or why it was not.
+struct Outcome {
+  bool done = false;
+  std::string error;  // the database's reason, when not done
+
+  static Outcome Done() { return {true, {}}; }
+  static Outcome Failed(std::string why) { return {false, std::move(why)}; }
+  explicit operator bool() const { return done; }
+};
+
+// A press kept, or why it was not.
+struct Insertion {
+  std::int64_t id = 0;  // set when kept
+  std::string error;
+
+  explicit operator bool() const { return id != 0; }
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Commits one press before its result is shown.
+  virtual Insertion Insert(const NewResult& result) = 0;
+
+  // The label of one result; unchanged labels write nothing.
+  virtual Outcome SetLabel(std::int64_t id, std::string_view label) = 0;
+  // Marks these results deleted, or live again; results already so are left
+  // alone. Nothing is ever destroyed.
+  virtual Outcome MarkDeleted(std::span<const std::int64_t> ids) = 0;
+  virtual Outcome Restore(std::span<const std::int64_t> ids) = 0;
+  // Every live result up to and including `last_id`: "Clear" of the rows the
+  // user saw, so that results pressed meanwhile, here or elsewhere, stay.
+  virtual Outcome MarkDeletedUpTo(std::int64_t last_id) = 0;
+
+  // How many results there are, in all or up to `last_id`.
+  virtual std::int64_t Count(Visibility visibility) = 0;
+  virtual std::int64_t CountUpTo(std::int64_t last_id, Visibility visibility) = 0;
+
+  // Pages in the order pressed, by key: up to `limit` results right after
+  // the result `after_id` (0 for the very first), or right before
+  // `before_id`. A page far from any read one is found by its distance from
+  // either end, which walks the index and reads no other row.
+  virtual std::vector<RecordedResult> RowsAfter(std::int64_t after_id, std::size_t limit,
+                                                Visibility visibility) = 0;
+  virtual std::vector<RecordedResult> RowsBefore(std::int64_t before_id, std::size_t limit,
+                                                 Visibility visibility) = 0;
+  virtual std::vector<RecordedResult> RowsFromStart(std::int64_t offset, std::size_t limit,
+                                                    Visibility visibility) = 0;
+  virtual std::vector<RecordedResult> RowsFromEnd(std::int64_t offset, std::size_t limit,
+                                                  Visibility visibility) = 0;
+  // These results as they are now, in the order pressed; ids that name no
+  // result are left out.
+  virtual std::vector<RecordedResult> RowsOf(std::span<const std::int64_t> ids) = 0;
+  // The latest `limit` live results of one element, in the order pressed.
+  virtual std::vector<RecordedResult> LatestLiveRowsOf(std::string_view element,
+                                                       std::size_t limit) = 0;
+  // Every result in the order pressed, one at a time, for an export of any
+  // size; `take` returns false to stop. False when the reading failed.
+  virtual bool ForEachRow(Visibility visibility,
+                          const std::function<bool(const RecordedResult&)>& take) = 0;
+  virtual std::vector<AuditEntry> AuditOf(std::int64_t id) = 0;
+
+  // Changes whenever another program commits a change: the model polls it
+  // (or is woken) to follow other writers.
+  virtual std::int64_t ChangeVersion() = 0;
+};
+
+}  // namespace history

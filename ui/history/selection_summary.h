@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "history/history_row.h"
+#include "history/replicate_statistics.h"
+#include "history/result_row.h"
+#include "ui/history/history_extension.h"
+
+namespace ui {
+
+// What a selection of the History table means, as plain data made from
+// the results themselves: the statistics line, the results Grubbs' test
+// names, the text Copy puts on the clipboard and the printed report.
+// Deleted results shown greyed are in none of them.
+struct SelectionSummary {
+  std::vector<history::RecordedResult> live;  // in the order pressed
+  bool any_deleted = false;
+  history::ReplicateSummary replicates;
+  QString line;                           // the statistics line, or what to select for one
+  std::map<std::int64_t, QString> marks;  // Grubbs' findings by result id, with their notes
+};
+
+// `selected` in any order, live and deleted.
+SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selected, char mark);
+
+history::HistoryRow HistoryRowOf(const history::RecordedResult& result);
+
+// The live rows as tab-separated text under the header row, and their
+// statistics line below when they are replicates, as a lab notebook keeps
+// them.
+QString ClipboardTextOf(const SelectionSummary& summary, char mark);
+
+// The report of the live rows; the chart is the caller's.
+ReplicateReport ReportOf(const SelectionSummary& summary, const QString& title,
+                         const QString& printed_at);
+
+// The points of an element's control chart, with the note each shows.
+std::vector<ChartPoint> ChartPointsOf(const QString& element,
+                                      std::span<const history::RecordedResult> results);
+
+}  // namespace ui
