@@ -17,12 +17,23 @@ if(TARGET titration)
   install(TARGETS titration_history_extension
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/titration/plugins)
 endif()
+# titration-lab and the lab schema's migration files, for a DBA to read,
+# where the record is built.
+if(TARGET titration-lab)
+  install(TARGETS titration-lab RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  get_target_property(lab_schema_files titration_lab_schema TITRATION_SQL_FILES)
+  install(FILES ${lab_schema_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/titration/lab_schema)
+endif()
 
 if(UNIX)
   titration_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/titration-calc.1
                             ${CMAKE_INSTALL_MANDIR}/man1)
   if(TARGET titration)
     titration_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/titration.1
+                              ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  if(TARGET titration-lab)
+    titration_install_gzipped(${PROJECT_SOURCE_DIR}/packaging/titration-lab.1
                               ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endif()

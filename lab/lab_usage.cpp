@@ -1,0 +1,27 @@
+#include "lab/lab_usage.h"
+
+namespace lab {
+
+const std::string_view kUsage =
+    "Usage: titration-lab init CONNINFO\n"
+    "       titration-lab add-person CONNINFO ROLE \"FULL NAME\" --analyst|--reviewer|--admin\n"
+    "       titration-lab verify CONNINFO\n"
+    "       titration-lab --help\n"
+    "       titration-lab --version\n"
+    "\n"
+    "Sets up and checks the lab's record of titration results on a PostgreSQL\n"
+    "server. CONNINFO is a libpq connection string (\"host=lab.example dbname=lab\"),\n"
+    "a URI (postgresql://...) or \"service=NAME\" from pg_service.conf.\n"
+    "\n"
+    "  init        apply the schema's migrations that the database lacks (run\n"
+    "              again, it applies nothing); needs CREATEROLE and the right to\n"
+    "              create in the database\n"
+    "  add-person  make ROLE a person of the lab: the role with its login (unless\n"
+    "              it exists), the group, and the full name reports show\n"
+    "  verify      check the audit trail's hash chain from its first row to its\n"
+    "              head and name the first row that does not fit\n"
+    "\n"
+    "Exit status: 0 done (verify: every row fits); 1 verify found a row that does\n"
+    "not fit; 2 the server refused; 64 wrong usage; 69 no connection to the server.\n";
+
+}  // namespace lab
