@@ -1,5 +1,8 @@
 #include "history/replicate_statistics.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "history/student_t.h"
 #include "history/unsigned_128.h"
 
@@ -66,22 +69,36 @@ Unsigned128 ConfidenceUnits(std::size_t count, const Unsigned128& spread) {
   return root;
 }
 
-// The row farthest from the mean, |n x - S| largest, the first of equals.
-GrubbsFinding JudgeFarthestRow(std::span<const Replicate> replicates, std::uint64_t sum,
-                               std::uint64_t spread) {
-  const std::uint64_t n = replicates.size();
-  std::size_t farthest = 0;
-  std::uint64_t distance = 0;
-  for (std::size_t i = 0; i < replicates.size(); ++i) {
-    const std::uint64_t scaled = n * replicates[i].content.magnitude;
-    const std::uint64_t d = scaled > sum ? scaled - sum : sum - scaled;
-    if (d > distance) {
-      distance = d;
-      farthest = i;
-    }
+// Grubbs' test on the smallest and on the largest content, each against
+// the table; every row holding a content beyond the 5 % value is named.
+GrubbsOutcome JudgeExtremes(std::span<const Replicate> replicates, std::uint64_t sum,
+                            std::uint64_t spread) {
+  std::uint64_t smallest = replicates.front().content.magnitude;
+  std::uint64_t largest = smallest;
+  for (const Replicate& replicate : replicates) {
+    smallest = std::min(smallest, replicate.content.magnitude);
+    largest = std::max(largest, replicate.content.magnitude);
   }
-  return {farthest, replicates[farthest].content.magnitude,
-          JudgeFarthest(replicates.size(), distance, spread)};
+  const std::uint64_t n = replicates.size();
+  GrubbsOutcome outcome;
+  for (const auto& [content, distance] :
+       {std::pair{smallest, sum - n * smallest}, std::pair{largest, n * largest - sum}}) {
+    const GrubbsVerdict verdict = JudgeExtreme(replicates.size(), distance, spread);
+    if (verdict == GrubbsVerdict::kNone) continue;
+    GrubbsFinding finding{content, verdict, {}};
+    for (std::size_t i = 0; i < replicates.size(); ++i) {
+      if (replicates[i].content.magnitude == content) finding.rows.push_back(i);
+    }
+    outcome.findings.push_back(std::move(finding));
+  }
+  return outcome;
+}
+
+GrubbsOutcome GrubbsOf(std::span<const Replicate> replicates, std::uint64_t sum,
+                       const Unsigned128& spread) {
+  if (replicates.size() > kGrubbsMaxRows) return {GrubbsScope::kTooMany, {}};
+  if (spread.IsZero()) return {GrubbsScope::kAllEqual, {}};
+  return JudgeExtremes(replicates, sum, spread.Low());
 }
 
 }  // namespace
@@ -122,8 +139,8 @@ ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
         RoundSquareRootOfQuotient(spread * 100000000u * n, Unsigned128(count - 1) * sum * sum), 2};
   }
   statistics.confidence_95 = FixedDecimal{false, ConfidenceUnits(count, spread), 3};
-  if (count >= kGrubbsMinRows && count <= kGrubbsMaxRows && !spread.IsZero()) {
-    statistics.grubbs = JudgeFarthestRow(replicates, sums.sum, spread.Low());
+  if (count >= kGrubbsMinRows) {
+    statistics.grubbs = GrubbsOf(replicates, sums.sum, spread);
   }
   return {SummaryKind::kStatistics, std::move(statistics)};
 }

@@ -32,9 +32,9 @@ struct ReplicateStatistics {
   // Half-width of the 95 % confidence interval of the mean, t s / sqrt(n)
   // with Student's t for n - 1 degrees of freedom; 3 decimals.
   FixedDecimal confidence_95;
-  // Grubbs' test on the row farthest from the mean, for 3 to 40 results
-  // that are not all equal.
-  std::optional<GrubbsFinding> grubbs;
+  // Grubbs' test on the largest and the smallest result, or why it was
+  // not applied; none for fewer than three results.
+  std::optional<GrubbsOutcome> grubbs;
 };
 
 enum class SummaryKind {

@@ -1,20 +1,39 @@
 #include "history/statistics_line.h"
 
+#include <algorithm>
+
 namespace history {
 
 namespace {
 
-std::string GrubbsText(const GrubbsFinding& finding, char mark) {
+std::string FindingText(const GrubbsFinding& finding, char mark) {
   const std::string content = FormatFixed({false, finding.hundredths, 2}, mark) + " %";
-  switch (finding.verdict) {
-    case GrubbsVerdict::kOutlier:
-      return "Grubbs: " + content + " is an outlier (1 %)";
-    case GrubbsVerdict::kStraggler:
-      return "Grubbs: " + content + " is a straggler (5 %)";
-    case GrubbsVerdict::kNone:
+  const bool outlier = finding.verdict == GrubbsVerdict::kOutlier;
+  if (finding.rows.size() == 1) {
+    return content + (outlier ? " is an outlier (1 %)" : " is a straggler (5 %)");
+  }
+  return content + " (" + std::to_string(finding.rows.size()) + " results) are " +
+         (outlier ? "outliers (1 %)" : "stragglers (5 %)");
+}
+
+std::string GrubbsText(const GrubbsOutcome& outcome, char mark) {
+  switch (outcome.scope) {
+    case GrubbsScope::kTooMany:
+      return "Grubbs: not applied (more than " + std::to_string(kGrubbsMaxRows) + " results)";
+    case GrubbsScope::kAllEqual:
+      return "Grubbs: all results equal";
+    case GrubbsScope::kApplied:
       break;
   }
-  return "Grubbs: no straggler";
+  if (outcome.findings.empty()) {
+    return "Grubbs: no straggler";
+  }
+  std::string text = "Grubbs: ";
+  for (std::size_t i = 0; i < outcome.findings.size(); ++i) {
+    if (i > 0) text += "; ";
+    text += FindingText(outcome.findings[i], mark);
+  }
+  return text;
 }
 
 }  // namespace
@@ -45,19 +64,20 @@ std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
   return line;
 }
 
-std::string GrubbsRowNote(const ReplicateSummary& summary) {
+std::vector<GrubbsRowMark> GrubbsRowMarks(const ReplicateSummary& summary) {
+  std::vector<GrubbsRowMark> marks;
   if (!summary.statistics || !summary.statistics->grubbs) {
-    return {};
+    return marks;
   }
-  switch (summary.statistics->grubbs->verdict) {
-    case GrubbsVerdict::kOutlier:
-      return "Grubbs' test: an outlier (1 %)";
-    case GrubbsVerdict::kStraggler:
-      return "Grubbs' test: a straggler (5 %)";
-    case GrubbsVerdict::kNone:
-      break;
+  for (const GrubbsFinding& finding : summary.statistics->grubbs->findings) {
+    const std::string note = finding.verdict == GrubbsVerdict::kOutlier
+                                 ? "Grubbs' test: an outlier (1 %)"
+                                 : "Grubbs' test: a straggler (5 %)";
+    for (std::size_t row : finding.rows) marks.push_back({row, note});
   }
-  return {};
+  std::sort(marks.begin(), marks.end(),
+            [](const GrubbsRowMark& a, const GrubbsRowMark& b) { return a.row < b.row; });
+  return marks;
 }
 
 }  // namespace history

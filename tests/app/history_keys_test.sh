@@ -41,7 +41,7 @@ printf 'titration-history 1\r\n%s\r\n%s\r\n%s\r\n' \
   2024-05-01T14:07:40+02:00,Eu,0.5,10,10,15.2 >"$history"
 # The program imports them into its record at the first opening.
 record=$(dirname "$history")/history.sqlite
-statistics='n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI ±0.143 %   Grubbs: 15.30 % is an outlier (1 %)'
+statistics='n = 3   mean = 15.233 %   s = 0.058 %   RSD = 0.38 %   95 % CI ±0.143 %   Grubbs: no straggler'
 
 # The first visible window with exactly this name, waited for.
 find_window() {

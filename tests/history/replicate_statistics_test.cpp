@@ -63,9 +63,10 @@ TEST(ReplicateStatisticsTest, IntervalAgreesWithThirtyDigitReference) {
   }
 }
 
-// Each level's critical value from Student's t in the generator, with sets
-// one hundredth either side of it.
-TEST(ReplicateStatisticsTest, GrubbsNextToBothCriticalValues) {
+// Against the table as the generator holds it, in exact fractions: sets one
+// hundredth either side of each value, for each n, level and end, and sets
+// that flag both ends or a content several rows hold.
+TEST(ReplicateStatisticsTest, GrubbsAgreesWithTheTableAtBothEnds) {
   for (const reference::GrubbsCase& c : reference::kGrubbs) {
     std::vector<Replicate> replicates;
     for (std::uint64_t hundredths : c.hundredths) {
@@ -76,27 +77,35 @@ TEST(ReplicateStatisticsTest, GrubbsNextToBothCriticalValues) {
     const std::string label =
         "n=" + std::to_string(replicates.size()) + " last " + std::to_string(c.hundredths.back());
     ASSERT_TRUE(summary.statistics->grubbs) << label;
-    EXPECT_EQ(summary.statistics->grubbs->verdict, c.verdict) << label;
-    EXPECT_EQ(summary.statistics->grubbs->index, c.farthest) << label;
-    EXPECT_EQ(summary.statistics->grubbs->hundredths, c.hundredths[c.farthest]) << label;
+    EXPECT_EQ(summary.statistics->grubbs->scope, GrubbsScope::kApplied) << label;
+    EXPECT_EQ(summary.statistics->grubbs->findings, c.findings) << label;
   }
 }
 
-// Only 3 to 40 rows that are not all equal are judged.
-TEST(ReplicateStatisticsTest, GrubbsOnlyWhereItApplies) {
-  const auto judged = [](std::vector<std::uint64_t> contents) {
+// Judged from three rows on; beyond forty, or with all results equal, the
+// outcome says why there is no verdict.
+TEST(ReplicateStatisticsTest, GrubbsScope) {
+  const auto grubbs = [](std::vector<std::uint64_t> contents) {
     std::vector<Replicate> replicates;
     for (std::uint64_t hundredths : contents) replicates.push_back({"Eu", {false, hundredths}});
-    return SummariseReplicates(replicates).statistics->grubbs.has_value();
+    return SummariseReplicates(replicates).statistics->grubbs;
   };
-  EXPECT_FALSE(judged({1520, 1530}));
-  EXPECT_TRUE(judged({1520, 1530, 1525}));
-  EXPECT_FALSE(judged({1520, 1520, 1520}));
+  const auto scope = [&](std::vector<std::uint64_t> contents) {
+    return grubbs(std::move(contents)).value().scope;
+  };
+  EXPECT_FALSE(grubbs({1520, 1530}));
+  EXPECT_FALSE(grubbs({1520, 1520}));
+  EXPECT_EQ(scope({1520, 1530, 1525}), GrubbsScope::kApplied);
+  EXPECT_EQ(scope({1520, 1520, 1520}), GrubbsScope::kAllEqual);
   std::vector<std::uint64_t> forty(39, 1520);
   forty.push_back(1530);
-  EXPECT_TRUE(judged(forty));
+  EXPECT_EQ(scope(forty), GrubbsScope::kApplied);
+  EXPECT_FALSE(grubbs(forty)->findings.empty());
   forty.push_back(1525);
-  EXPECT_FALSE(judged(forty));
+  EXPECT_EQ(scope(forty), GrubbsScope::kTooMany);
+  EXPECT_TRUE(grubbs(forty)->findings.empty());
+  EXPECT_EQ(scope(std::vector<std::uint64_t>(40, 1520)), GrubbsScope::kAllEqual);
+  EXPECT_EQ(scope(std::vector<std::uint64_t>(41, 1520)), GrubbsScope::kTooMany);
 }
 
 TEST(ReplicateStatisticsTest, NothingBelowTwoResults) {

@@ -3,7 +3,9 @@
 
 Computed apart from the C++ code: exact fractions for the sums, mpmath at
 60 digits for Student's t (the root of the regularized incomplete beta
-function, 0.975 quantile) and the square roots, then rounded half to even.
+function, 0.975 quantile) and the square roots, then rounded half to even;
+Grubbs' verdicts as exact fractions against ISO 5725-2 Table 5 as printed,
+each of whose entries is first checked against the value from Student's t.
 Writes tests/history/statistics_reference.h, which the tests include.
 Run from the repository: python3 tests/history/statistics_cases.py
 """
@@ -149,48 +151,102 @@ def near_tie(rng, n, tries):
     return best
 
 
-def grubbs_critical_squared(n, alpha):
-    """G_crit^2 = ((n - 1)^2 / n) t^2 / (n - 2 + t^2), t the upper alpha / (2n)
-    quantile with n - 2 degrees of freedom (two-sided, as ISO 5725-2 tables)."""
+# ISO 5725-2 Table 5, one largest or one smallest observation: n: (5 %, 1 %),
+# as printed. Typed apart from the C++ table; each entry is checked against
+# the value from Student's t below.
+ISO_TABLE_5 = {
+    3: (1.155, 1.155), 4: (1.481, 1.496), 5: (1.715, 1.764), 6: (1.887, 1.973),
+    7: (2.020, 2.139), 8: (2.126, 2.274), 9: (2.215, 2.387), 10: (2.290, 2.482),
+    11: (2.355, 2.564), 12: (2.412, 2.636), 13: (2.462, 2.699), 14: (2.507, 2.755),
+    15: (2.549, 2.806), 16: (2.585, 2.852), 17: (2.620, 2.894), 18: (2.651, 2.932),
+    19: (2.681, 2.968), 20: (2.709, 3.001), 21: (2.733, 3.031), 22: (2.758, 3.060),
+    23: (2.781, 3.087), 24: (2.802, 3.112), 25: (2.822, 3.135), 26: (2.841, 3.157),
+    27: (2.859, 3.178), 28: (2.876, 3.199), 29: (2.893, 3.218), 30: (2.908, 3.236),
+    31: (2.924, 3.253), 32: (2.938, 3.270), 33: (2.952, 3.286), 34: (2.965, 3.301),
+    35: (2.979, 3.316), 36: (2.991, 3.330), 37: (3.003, 3.343), 38: (3.014, 3.356),
+    39: (3.025, 3.369), 40: (3.036, 3.381),
+}
+
+
+def grubbs_critical(n, alpha):
+    """G_crit = (n - 1) / sqrt(n) sqrt(t^2 / (n - 2 + t^2)), t the upper
+    alpha / (2n) quantile with n - 2 degrees of freedom, the formula behind
+    the table."""
     t = student_t(n - 2, alpha / n)
-    return (mp.mpf(n - 1) ** 2 / n) * t * t / (n - 2 + t * t)
+    return (mp.mpf(n - 1) / mp.sqrt(n)) * mp.sqrt(t * t / (n - 2 + t * t))
 
 
-def grubbs_squared(values):
-    """G^2 of the farthest row, exactly, and the row's index."""
+def table_value(n, alpha):
+    """The table's value as an exact fraction."""
+    printed = ISO_TABLE_5[n][0 if alpha == Fraction(1, 20) else 1]
+    return Fraction(round(printed * 1000), 1000)
+
+
+def check_table():
+    for n, (straggler, outlier) in ISO_TABLE_5.items():
+        for alpha, printed in ((Fraction(1, 20), straggler), (Fraction(1, 100), outlier)):
+            assert abs(grubbs_critical(n, alpha) - printed) <= 0.0015, (n, alpha, printed)
+
+
+def grubbs_squared(values, value):
+    """G^2 of `value` among `values`, exactly."""
     values = [Fraction(v) for v in values]
     n = len(values)
     mean = Fraction(sum(values), n)
     _, variance = variance_of(values)
-    index = max(range(n), key=lambda i: (abs(values[i] - mean), -i))
-    return Fraction((values[index] - mean) ** 2) / variance, index
+    return Fraction((value - mean) ** 2) / variance
 
 
-def verdict(values):
-    g2, index = grubbs_squared(values)
-    g2 = mp.mpf(g2.numerator) / g2.denominator
+def side_verdict(values, value):
+    """Above the table's value (not equal to it) at 1 % an outlier, at 5 % a
+    straggler, compared as exact fractions."""
+    g2 = grubbs_squared(values, value)
     n = len(values)
-    if g2 > grubbs_critical_squared(n, Fraction(1, 100)):
-        return "kOutlier", index
-    if g2 > grubbs_critical_squared(n, Fraction(1, 20)):
-        return "kStraggler", index
-    return "kNone", index
+    if g2 > table_value(n, Fraction(1, 100)) ** 2:
+        return "kOutlier"
+    if g2 > table_value(n, Fraction(1, 20)) ** 2:
+        return "kStraggler"
+    return "kNone"
 
 
-def grubbs_pairs(rng, n, alpha):
-    """Two sets of n around a level whose farthest row, one hundredth apart,
-    sits just within and just beyond the critical value at `alpha`."""
-    critical = grubbs_critical_squared(n, alpha)
+def findings(values):
+    """The smallest and the largest content where beyond the 5 % value, the
+    smallest first: (content, verdict, the rows holding it)."""
+    out = []
+    for value in (min(values), max(values)):
+        kind = side_verdict(values, value)
+        if kind != "kNone":
+            out.append((value, kind, [i for i, v in enumerate(values) if v == value]))
+    return out
+
+
+def grubbs_pairs(rng, n, alpha, upward):
+    """Two sets of n around a level whose largest (or smallest) row, one
+    hundredth apart, sits just within and just beyond the table's value at
+    `alpha`."""
+    critical = table_value(n, alpha) ** 2
     level = rng.randint(1000, 8000)
     base = [level + rng.randint(-20, 20) for _ in range(n - 1)]
-    for suspect in range(max(base) + 1, 9999):
-        g2, index = grubbs_squared(base + [suspect])
-        if index == n - 1 and mp.mpf(g2.numerator) / g2.denominator > critical:
-            return [base + [suspect - 1], base + [suspect]]
+    step = 1 if upward else -1
+    start = max(base) + 1 if upward else min(base) - 1
+    for suspect in range(start, 10000 if upward else -1, step):
+        if grubbs_squared(base + [suspect], suspect) > critical:
+            return [base + [suspect - step], base + [suspect]]
     return []
 
 
+# Hand-picked sets: triplets with two equal results (never flagged by the
+# table), n - 1 equal results, both ends beyond (with one verdict and with
+# two), a content held by two rows.
+GRUBBS_SETS = [
+    [1520, 1520, 1530], [1524, 1525, 1525], [1000, 1001, 1002, 9999], [1520] * 9 + [1521],
+    [5000] * 39 + [5001], [800] + [1000] * 38 + [1200], [1000] * 38 + [1100, 1100],
+    [1095] + [1100] * 18 + [1104],
+]
+
+
 def main():
+    check_table()
     rng = random.Random(18)
     lines = ["// Generated by tests/history/statistics_cases.py; do not edit.",
              "#pragma once", "", "#include <cstddef>", "#include <cstdint>",
@@ -203,7 +259,7 @@ def main():
              "struct IntervalCase {", "  std::vector<Run> contents;", "  std::string ci;",
              "};", "",
              "struct GrubbsCase {", "  std::vector<std::uint64_t> hundredths;",
-             "  GrubbsVerdict verdict;", "  std::size_t farthest;", "};", ""]
+             "  std::vector<GrubbsFinding> findings;", "};", ""]
     lines.append("// mean, s, RSD and the interval of hand-picked sets.")
     lines.append("inline const StatisticsCase kCases[] = {")
     for runs in CASES:
@@ -231,19 +287,23 @@ def main():
                      f'  // {mp.nstr(distance, 2)}')
     lines.append("};")
     lines.append("")
-    lines.append("// Grubbs' test: for each n and level two sets whose farthest row differs by")
-    lines.append("// one hundredth, on either side of the critical value; the verdict and")
-    lines.append("// the farthest row's index. Contents in hundredths.")
+    lines.append("// Grubbs' test against ISO 5725-2 Table 5: for each n, level and end two")
+    lines.append("// sets whose largest (or smallest) row differs by one hundredth, on either")
+    lines.append("// side of the table's value, then hand-picked sets; what each end is")
+    lines.append("// found to be. Contents in hundredths.")
     lines.append("inline const GrubbsCase kGrubbs[] = {")
+
+    def case(values):
+        found = ", ".join(f"{{{v}, GrubbsVerdict::{kind}, {{{', '.join(map(str, rows))}}}}}"
+                          for v, kind, rows in findings(values))
+        return f"    {{{{{', '.join(map(str, values))}}}, {{{found}}}}},"
     for n in range(3, 41):
         for alpha in (Fraction(1, 20), Fraction(1, 100)):
-            for values in grubbs_pairs(rng, n, alpha):
-                kind, index = verdict(values)
-                lines.append(f"    {{{{{', '.join(map(str, values))}}}, GrubbsVerdict::{kind}, "
-                             f"{index}}},")
-    for values in ([1520, 1520, 1530], [1000, 1001, 1002, 9999], [5000] * 39 + [5001]):
-        kind, index = verdict(values)
-        lines.append(f"    {{{{{', '.join(map(str, values))}}}, GrubbsVerdict::{kind}, {index}}},")
+            for upward in (True, False):
+                for values in grubbs_pairs(rng, n, alpha, upward):
+                    lines.append(case(values))
+    for values in GRUBBS_SETS:
+        lines.append(case(values))
     lines.append("};")
     lines.append("")
     lines.append("}  // namespace history::reference")

@@ -21,28 +21,90 @@ TEST(StatisticsLineTest, ShowsEachFigureWithTheMark) {
             "n = 2   mean = 0.000 %   s = 0.000 %   95 % CI \u00B10.000 %");
 }
 
-// The farthest row named with its level, and the note for its table cell.
-TEST(StatisticsLineTest, NamesTheRowGrubbsTestFinds) {
-  const auto summary = [](std::vector<std::uint64_t> contents) {
-    std::vector<Replicate> replicates;
-    for (std::uint64_t hundredths : contents) replicates.push_back({"Eu", {false, hundredths}});
-    return SummariseReplicates(replicates);
+ReplicateSummary SummaryOf(const std::vector<std::uint64_t>& contents) {
+  std::vector<Replicate> replicates;
+  for (std::uint64_t hundredths : contents) replicates.push_back({"Eu", {false, hundredths}});
+  return SummariseReplicates(replicates);
+}
+
+std::vector<std::uint64_t> Repeated(std::vector<std::uint64_t> before, std::size_t count,
+                                    std::uint64_t hundredths, std::vector<std::uint64_t> after) {
+  before.insert(before.end(), count, hundredths);
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
+}
+
+// Grubbs' part of the line, and the rows it names with their notes.
+TEST(StatisticsLineTest, NamesEachResultGrubbsTestFinds) {
+  const std::string outlier = "Grubbs' test: an outlier (1 %)";
+  const std::string straggler = "Grubbs' test: a straggler (5 %)";
+  struct Case {
+    std::string what;
+    std::vector<std::uint64_t> contents;
+    std::string grubbs;
+    std::vector<GrubbsRowMark> marks;
   };
-  // G = 1.5 against 1.481 (5 %) and 1.496 (1 %) for four rows.
-  const ReplicateSummary outlier = summary({1000, 1000, 1000, 1542});
-  EXPECT_EQ(StatisticsLine(outlier, ','),
+  const Case cases[] = {
+      // G = 1.5 against 1.481 (5 %) and 1.496 (1 %).
+      {"four rows",
+       {1000, 1000, 1000, 1542},
+       "Grubbs: 15,42 % is an outlier (1 %)",
+       {{3, outlier}}},
+      // G = 2.398 against 2.290 (5 %) and 2.482 (1 %).
+      {"ten rows",
+       {1500, 1502, 1498, 1501, 1499, 1500, 1502, 1498, 1500, 1507},
+       "Grubbs: 15,07 % is a straggler (5 %)",
+       {{9, straggler}}},
+      {"the smallest",
+       {1500, 1502, 1498, 1501, 1499, 1500, 1502, 1498, 1500, 1493},
+       "Grubbs: 14,93 % is a straggler (5 %)",
+       {{9, straggler}}},
+      {"within", {1500, 1502, 1498, 1501}, "Grubbs: no straggler", {}},
+      // G = 2 / sqrt(3) = 1.1547 at most, the table's 1.155 at both levels.
+      {"a triplet", {1524, 1525, 1525}, "Grubbs: no straggler", {}},
+      // G = 9 / sqrt(10) = 2.846, above the table's 2.482 too.
+      {"nine equal and one",
+       Repeated({}, 9, 1520, {1521}),
+       "Grubbs: 15,21 % is an outlier (1 %)",
+       {{9, outlier}}},
+      // Equally far from the mean, each end judged and named.
+      {"both ends",
+       Repeated({800}, 38, 1000, {1200}),
+       "Grubbs: 8,00 % is an outlier (1 %); 12,00 % is an outlier (1 %)",
+       {{0, outlier}, {39, outlier}}},
+      {"both ends, two verdicts",
+       Repeated({1104}, 18, 1100, {1095}),
+       "Grubbs: 10,95 % is an outlier (1 %); 11,04 % is a straggler (5 %)",
+       {{0, straggler}, {19, outlier}}},
+      {"one content on two rows",
+       Repeated({1100}, 38, 1000, {1100}),
+       "Grubbs: 11,00 % (2 results) are outliers (1 %)",
+       {{0, outlier}, {39, outlier}}},
+      {"all equal", Repeated({}, 40, 1520, {}), "Grubbs: all results equal", {}},
+      {"forty-one",
+       Repeated({}, 40, 1520, {9000}),
+       "Grubbs: not applied (more than 40 results)",
+       {}},
+      {"forty-one equal",
+       Repeated({}, 41, 1520, {}),
+       "Grubbs: not applied (more than 40 results)",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ReplicateSummary summary = SummaryOf(c.contents);
+    const std::string line = StatisticsLine(summary, ',');
+    const std::size_t at = line.find("   Grubbs");
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << line;
+    EXPECT_EQ(line.substr(at + 3), c.grubbs) << c.what;
+    EXPECT_EQ(GrubbsRowMarks(summary), c.marks) << c.what;
+  }
+  EXPECT_EQ(StatisticsLine(SummaryOf({1000, 1000, 1000, 1542}), ','),
             "n = 4   mean = 11,355 %   s = 2,710 %   RSD = 23,87 %   95 % CI \u00B14,312 %   "
             "Grubbs: 15,42 % is an outlier (1 %)");
-  EXPECT_EQ(GrubbsRowNote(outlier), "Grubbs' test: an outlier (1 %)");
-  // G = 2.398 against 2.290 (5 %) and 2.482 (1 %) for ten rows.
-  const ReplicateSummary straggler =
-      summary({1500, 1502, 1498, 1501, 1499, 1500, 1502, 1498, 1500, 1507});
-  EXPECT_NE(StatisticsLine(straggler, '.').find("Grubbs: 15.07 % is a straggler (5 %)"),
-            std::string::npos);
-  EXPECT_EQ(GrubbsRowNote(straggler), "Grubbs' test: a straggler (5 %)");
-  const ReplicateSummary none = summary({1500, 1502, 1498, 1501});
-  EXPECT_NE(StatisticsLine(none, '.').find("Grubbs: no straggler"), std::string::npos);
-  EXPECT_EQ(GrubbsRowNote(none), "");
+  // Two rows: the statistics without Grubbs' part.
+  EXPECT_EQ(StatisticsLine(SummaryOf({1520, 1520}), '.'),
+            "n = 2   mean = 15.200 %   s = 0.000 %   RSD = 0.00 %   95 % CI \u00B10.000 %");
+  EXPECT_TRUE(GrubbsRowMarks(SummaryOf({1520, 1530})).empty());
 }
 
 TEST(StatisticsLineTest, MixedAndTooFew) {
