@@ -6,8 +6,8 @@
 //
 // Every line must be calculated, skipped or refused as the batch format
 // says: the complaints exactly as expected, one result line per calculated
-// line that repeats its four fields whole and ends in a result of a known
-// form, and a return value that says whether every line gave a content.
+// line that repeats its fields whole and ends in a result of a known form,
+// and a return value that says whether every line gave a content.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -107,20 +107,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream err;
   const bool all_content = cli::RunBatch(in, out, err);
 
-  const std::vector<ExpectedLine> lines = fuzz::ExpectedBatchLines(input, cli::kMaxBatchLineLength);
-  std::string complaints;
+  const std::vector<ExpectedLine> lines =
+      fuzz::ExpectedBatchLines(input, cli::kMaxBatchLineLength, mark);
+  // The complaints in order; a factor at an end of its range may be taken or
+  // refused, and what the reader did decides how the line is checked below.
+  const std::string complaints = err.str();
+  std::size_t at = 0;
+  std::vector<bool> calculated;
   for (const ExpectedLine& line : lines) {
-    complaints += fuzz::ExpectedComplaint(line, cli::kMaxBatchLineLength);
+    const std::string complaint = fuzz::ExpectedComplaint(line, cli::kMaxBatchLineLength, mark);
+    const bool refused =
+        !complaint.empty() && complaints.compare(at, complaint.size(), complaint) == 0;
+    if (refused) {
+      at += complaint.size();
+    } else if (!complaint.empty() && line.kind != ExpectedLine::Kind::kFactorAtAnEnd) {
+      Fail("complaints differ at line " + std::to_string(line.number) + "; got:\n" + complaints +
+           "expected here:\n" + complaint);
+    }
+    calculated.push_back(line.kind == ExpectedLine::Kind::kCalculated ||
+                         (line.kind == ExpectedLine::Kind::kFactorAtAnEnd && !refused));
   }
-  if (err.str() != complaints) {
-    Fail("complaints differ; got:\n" + err.str() + "expected:\n" + complaints);
+  if (at != complaints.size()) {
+    Fail("complaints beyond those expected:\n" + complaints.substr(at));
   }
 
   const std::string results = out.str();
   std::size_t start = 0;
   bool every_content = complaints.empty();
-  for (const ExpectedLine& line : lines) {
-    if (line.kind != ExpectedLine::Kind::kCalculated) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ExpectedLine& line = lines[i];
+    if (!calculated[i]) {
       continue;
     }
     const std::size_t end = results.find('\n', start);
