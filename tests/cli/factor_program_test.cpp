@@ -163,7 +163,7 @@ TEST(FactorProgram, RandomBatchLinesAgreeWithTheReferenceAndOneChangesNothing) {
     const std::string mass = decimal(1 + pick(20000), 4);
     const std::string edta = decimal(1 + pick(50000), 3);
     const std::string vx = decimal(1 + pick(50000), 3);
-    const std::size_t places = 1 + pick(5);
+    const auto places = static_cast<std::size_t>(1 + pick(5));
     std::uint64_t scale = 1;
     for (std::size_t p = 0; p < places; ++p) scale *= 10;
     const std::string factor = decimal(8 * scale / 10 + pick(4 * scale / 10 + 1), places);
