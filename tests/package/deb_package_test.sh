@@ -55,7 +55,7 @@ echo "Depends: $depends"
 
 needed=(libc6 libstdc++6)
 if [[ -n $close_window ]]; then
-  needed+=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins)
+  needed+=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libpq5)
 fi
 for name in "${needed[@]}"; do
   [[ ",$depends" =~ [,|]\ *"$name"( |,|$) ]] || fail "Depends lacks $name"
@@ -132,6 +132,18 @@ if [[ -z $close_window ]]; then
   echo "package test passed"
   exit 0
 fi
+
+echo "== the installed titration-lab and the lab schema's files"
+lab=$root/usr/bin/titration-lab
+[[ -x $lab ]] || fail "no usr/bin/titration-lab"
+[[ $(file -b "$lab") == *", stripped"* ]] || fail "titration-lab is not stripped"
+check_manual_page titration-lab COMMANDS FILES "EXIT STATUS"
+out=$(LC_ALL=C "$lab" --version)
+[[ $out == "titration-lab $version" ]] || fail "titration-lab --version printed '$out'"
+for sql in "$source_dir"/history/lab_schema/*.sql; do
+  cmp -s "$sql" "$root/usr/share/titration/lab_schema/$(basename "$sql")" ||
+    fail "usr/share/titration/lab_schema/ lacks $(basename "$sql") as in the source"
+done
 
 echo "== menu entry, icon and software-centre data"
 titration=$root/usr/bin/titration
