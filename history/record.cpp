@@ -1,14 +1,18 @@
 #include "history/record.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "history/content_text.h"
+#include "history/file_identity.h"
 #include "history/history_format.h"
 #include "history/record_schema.h"
+#include "history/sqlite_transaction.h"
 #include "history/timestamp.h"
 #include "history/utf8.h"
 
@@ -90,6 +94,32 @@ std::optional<std::int64_t> CountOf(Hundredths content) {
   return content.negative ? -magnitude : magnitude;
 }
 
+// The files SQLite keeps beside the record get the record's own permission
+// bits: SQLite gives them to a log it creates, but one left by a copy that
+// was killed, or made before the record's mode was narrowed, keeps its own,
+// and the log holds the rows themselves.
+void MatchSideFileModes(sqlite3* db) {
+  const char* name = sqlite3_db_filename(db, "main");
+  if (!name || *name == '\0') return;
+  std::error_code error;
+  const fs::perms mode = fs::status(name, error).permissions();
+  if (error) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path side = std::string(name) + suffix;
+    if (fs::status(side, error).permissions() != mode && !error) {
+      // A file of another owner cannot be changed here; it stays as it is.
+      fs::permissions(side, mode, fs::perm_options::replace, error);
+    }
+  }
+}
+
+Outcome Failure(const sqlite::Statement& statement) { return Outcome::Failed(statement.error()); }
+
+// Runs a statement that returns no rows.
+Outcome Run(sqlite::Statement& statement) {
+  return statement.Step() == SQLITE_DONE ? Outcome::Done() : Failure(statement);
+}
+
 }  // namespace
 
 bool IsRecordable(const NewResult& result) {
@@ -100,7 +130,8 @@ bool IsRecordable(const NewResult& result) {
              [](std::string_view text) { return IsBoundedText(text, kMaxTextLength); });
 }
 
-Record::Record(sqlite::Database db) : db_(std::move(db)) {}
+Record::Record(sqlite::Database db, fs::path file, FileIdentity identity)
+    : db_(std::move(db)), file_(std::move(file)), identity_(identity) {}
 
 Record::~Record() = default;
 
@@ -114,6 +145,24 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
     fs::create_directories(file.parent_path(), error);
     if (error) return {OpenStatus::kFailed, nullptr};
   }
+  // Some steps answer "locked" at once instead of calling the busy handler
+  // (the WAL switch of a fresh file that another copy is switching too), so
+  // the whole opening is tried again until the busy timeout has passed.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(busy_timeout_ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    Opening opening = OpenOnce(file, static_cast<int>(std::max<std::int64_t>(left, 1)));
+    if (opening.status != OpenStatus::kLocked || Clock::now() >= deadline) {
+      if (opening.record) sqlite3_busy_timeout(opening.record->db_.get(), busy_timeout_ms);
+      return opening;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+Record::Opening Record::OpenOnce(const fs::path& file, int busy_timeout_ms) {
   sqlite3* raw = nullptr;
   const std::string name = file.string();
   const int opened =
@@ -132,28 +181,29 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
   std::optional<std::int64_t> version;
   std::optional<std::int64_t> application;
   std::optional<std::int64_t> objects;
-  if (const int begun = sqlite::Execute(db.get(), "BEGIN"); begun != SQLITE_OK) {
-    return {StatusOf(begun), nullptr};
+  {
+    sqlite::Transaction reading(db.get(), "BEGIN");  // rolled back: nothing is written
+    if (!reading.active()) return {StatusOf(sqlite3_errcode(db.get())), nullptr};
+    version = sqlite::QueryInteger(db.get(), "PRAGMA user_version", &code);
+    if (version) application = sqlite::QueryInteger(db.get(), "PRAGMA application_id", &code);
+    if (application) {
+      objects = sqlite::QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", &code);
+    }
   }
-  version = sqlite::QueryInteger(db.get(), "PRAGMA user_version", &code);
-  if (version) application = sqlite::QueryInteger(db.get(), "PRAGMA application_id", &code);
-  if (application) {
-    objects = sqlite::QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", &code);
-  }
-  sqlite::Execute(db.get(), "ROLLBACK");  // nothing was written
   if (!version) {
     return {sqlite3_db_readonly(db.get(), "main") == 1 ? OpenStatus::kReadOnly : StatusOf(code),
             nullptr};
   }
   if (sqlite3_db_readonly(db.get(), "main") == 1) return {OpenStatus::kReadOnly, nullptr};
   if (!application || !objects) return {StatusOf(code), nullptr};
+  // No version of this program writes a negative one: another program's.
+  if (*version < 0) return {OpenStatus::kNotADatabase, nullptr};
   if (*application != schema::kApplicationId && (*version != 0 || *objects != 0)) {
     return {OpenStatus::kNotADatabase, nullptr};
   }
   if (*version > schema::CurrentVersion()) return {OpenStatus::kNewerVersion, nullptr};
   {
     sqlite::Statement check(db.get(), "PRAGMA quick_check");
-    if (!check.valid()) return {StatusOf(sqlite3_errcode(db.get())), nullptr};
     const int step = check.Step();
     if (step != SQLITE_ROW) return {StatusOf(step), nullptr};
     if (check.Text(0) != "ok") return {OpenStatus::kCorrupt, nullptr};
@@ -161,7 +211,7 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
   // WAL lets the window read while another instance writes; FULL syncs the
   // log at every commit, so a committed press survives a power cut.
   sqlite::Statement journal(db.get(), "PRAGMA journal_mode = WAL");
-  const int journal_step = journal.valid() ? journal.Step() : sqlite3_errcode(db.get());
+  const int journal_step = journal.Step();
   if (journal_step != SQLITE_ROW) return {StatusOf(journal_step), nullptr};
   if (journal.Text(0) != "wal") return {OpenStatus::kFailed, nullptr};
   journal = {};
@@ -172,38 +222,46 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
   if (schema::Migrate(db.get(), *version) != schema::MigrationResult::kDone) {
     return {StatusOf(sqlite3_errcode(db.get())), nullptr};
   }
-  return {OpenStatus::kOpened, std::unique_ptr<Record>(new Record(std::move(db)))};
+  const std::optional<FileIdentity> identity = IdentityOf(file);
+  if (!identity) return {OpenStatus::kFailed, nullptr};
+  MatchSideFileModes(db.get());
+  return {OpenStatus::kOpened, std::unique_ptr<Record>(new Record(std::move(db), file, *identity))};
 }
 
 sqlite::Statement& Record::Prepared(std::string_view sql) {
   auto found = statements_.find(sql);
   if (found == statements_.end()) {
     found = statements_.emplace(std::string(sql), sqlite::Statement(db_.get(), sql)).first;
+  } else if (!found->second.valid()) {
+    // Refused before (a table dropped by hand): tried again, it may be back.
+    found->second = sqlite::Statement(db_.get(), sql);
   }
   found->second.Reset();
   return found->second;
 }
 
-Outcome Record::InTransaction(const std::function<bool()>& work) {
-  if (sqlite::Execute(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK) {
-    return Outcome::Failed(LastError());
+Outcome Record::InTransaction(const std::function<Outcome()>& work) {
+  if (IdentityOf(file_) != identity_) {
+    return Outcome::Failed("the record's file " + file_.string() + " was removed or replaced");
   }
-  if (work() && sqlite::Execute(db_.get(), "COMMIT") == SQLITE_OK) return Outcome::Done();
-  Outcome failed = Outcome::Failed(LastError());
-  sqlite::Execute(db_.get(), "ROLLBACK");
-  return failed;
+  sqlite::Transaction transaction(db_.get(), "BEGIN IMMEDIATE");
+  if (!transaction.active()) return Outcome::Failed(transaction.error());
+  // A failure returns with its own words before the rollback.
+  Outcome done = work();
+  if (done && !transaction.Commit()) return Outcome::Failed(transaction.error());
+  return done;
 }
 
 Import Record::ImportCsvOnce(const fs::path& csv) {
   Import import;
   const Outcome written = InTransaction([&] {
     sqlite::Statement& done = Prepared("SELECT count(*) FROM imports");
-    if (!done.valid() || done.Step() != SQLITE_ROW) return false;
+    if (done.Step() != SQLITE_ROW) return Failure(done);
     const bool imported_before = done.Integer(0) > 0;
     done.Reset();
     if (imported_before) {
       import.status = Import::Status::kAlreadyDone;
-      return true;
+      return Outcome::Done();
     }
     std::error_code error;
     const fs::file_status status = fs::status(csv, error);
@@ -216,7 +274,7 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
       std::optional<std::string> bytes = ReadFile(csv);
       if (!bytes) {
         import.status = Import::Status::kUnreadable;
-        return false;
+        return Outcome::Failed("the former history could not be read");
       }
       format::Decoded decoded = format::DecodeFile(*bytes);
       import.status = decoded.header == format::Header::kOurs ? Import::Status::kImported
@@ -236,7 +294,9 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
       }
     }
     for (const NewResult& row : rows) {
-      if (!InsertRow(row)) return false;
+      if (const Insertion inserted = InsertRow(row); !inserted) {
+        return Outcome::Failed(inserted.error);
+      }
     }
     import.rows = rows.size();
     sqlite::Statement& mark =
@@ -245,7 +305,7 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
     mark.Bind(2, CurrentTimestamp());
     mark.Bind(3, static_cast<std::int64_t>(import.rows));
     mark.Bind(4, static_cast<std::int64_t>(import.skipped));
-    return mark.Step() == SQLITE_DONE;
+    return Run(mark);
   });
   if (!written && import.status != Import::Status::kUnreadable) {
     import = {Import::Status::kFailed, 0, 0};
@@ -254,14 +314,17 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
 }
 
 Insertion Record::Insert(const NewResult& result) {
-  if (!IsRecordable(result)) return {0, "a text is over its bound or not valid UTF-8"};
-  const std::optional<std::int64_t> id = InsertRow(result);
-  if (!id) return {0, LastError()};
-  return {*id, {}};
+  Insertion inserted;
+  const Outcome written = InTransaction([&] {
+    inserted = InsertRow(result);
+    return inserted ? Outcome::Done() : Outcome::Failed(inserted.error);
+  });
+  if (!written) return {0, written.error};
+  return inserted;
 }
 
-std::optional<std::int64_t> Record::InsertRow(const NewResult& result) {
-  if (!IsRecordable(result)) return std::nullopt;
+Insertion Record::InsertRow(const NewResult& result) {
+  if (!IsRecordable(result)) return {0, "a text is over its bound or not valid UTF-8"};
   sqlite::Statement& insert = Prepared(
       "INSERT INTO results (time, element, sample_mass, volume_edta, volume_x, "
       "content_hundredths) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -271,14 +334,18 @@ std::optional<std::int64_t> Record::InsertRow(const NewResult& result) {
   insert.Bind(4, result.volume_edta);
   insert.Bind(5, result.volume_x);
   insert.Bind(6, result.content_hundredths);
-  if (insert.Step() != SQLITE_DONE) return std::nullopt;
-  return sqlite3_last_insert_rowid(db_.get());
+  if (insert.Step() != SQLITE_DONE) return {0, insert.error()};
+  return {sqlite3_last_insert_rowid(db_.get()), {}};
 }
 
 Outcome Record::InsertAll(std::span<const NewResult> results) {
   return InTransaction([&] {
-    return std::ranges::all_of(
-        results, [&](const NewResult& result) { return InsertRow(result).has_value(); });
+    for (const NewResult& result : results) {
+      if (const Insertion inserted = InsertRow(result); !inserted) {
+        return Outcome::Failed(inserted.error);
+      }
+    }
+    return Outcome::Done();
   });
 }
 
@@ -289,13 +356,16 @@ Outcome Record::SetLabel(std::int64_t id, std::string_view label) {
   return InTransaction([&] {
     sqlite::Statement& old = Prepared("SELECT label FROM results WHERE id = ?1");
     old.Bind(1, id);
-    if (old.Step() != SQLITE_ROW) return false;
+    const int found = old.Step();
+    if (found == SQLITE_DONE) return Outcome::Failed("no result has the id " + std::to_string(id));
+    if (found != SQLITE_ROW) return Failure(old);
     const std::string old_label = old.Text(0);
     old.Reset();
-    if (old_label == label) return true;
+    if (old_label == label) return Outcome::Done();
     sqlite::Statement& update = Prepared("UPDATE results SET label = ?2 WHERE id = ?1");
     update.Bind(1, id);
     update.Bind(2, label);
+    if (Outcome updated = Run(update); !updated) return updated;
     sqlite::Statement& audit = Prepared(
         "INSERT INTO audit (result_id, time, action, old_label, new_label) "
         "VALUES (?1, ?2, 'label', ?3, ?4)");
@@ -303,7 +373,7 @@ Outcome Record::SetLabel(std::int64_t id, std::string_view label) {
     audit.Bind(2, CurrentTimestamp());
     audit.Bind(3, old_label);
     audit.Bind(4, label);
-    return update.Step() == SQLITE_DONE && audit.Step() == SQLITE_DONE;
+    return Run(audit);
   });
 }
 
@@ -322,15 +392,15 @@ Outcome Record::Change(std::span<const std::int64_t> ids, bool deleted) {
       update.Reset();
       update.Bind(1, id);
       update.Bind(2, now);
-      if (update.Step() != SQLITE_DONE) return false;
+      if (Outcome updated = Run(update); !updated) return updated;
       if (sqlite3_changes(db_.get()) == 0) continue;
       audit.Reset();
       audit.Bind(1, id);
       audit.Bind(2, now);
       audit.Bind(3, deleted ? std::string_view("delete") : std::string_view("restore"));
-      if (audit.Step() != SQLITE_DONE) return false;
+      if (Outcome audited = Run(audit); !audited) return audited;
     }
-    return true;
+    return Outcome::Done();
   });
 }
 
@@ -346,11 +416,12 @@ Outcome Record::MarkDeletedUpTo(std::int64_t last_id) {
         "WHERE id <= ?1 AND deleted_at IS NULL");
     audit.Bind(1, last_id);
     audit.Bind(2, now);
+    if (Outcome audited = Run(audit); !audited) return audited;
     sqlite::Statement& update =
         Prepared("UPDATE results SET deleted_at = ?2 WHERE id <= ?1 AND deleted_at IS NULL");
     update.Bind(1, last_id);
     update.Bind(2, now);
-    return audit.Step() == SQLITE_DONE && update.Step() == SQLITE_DONE;
+    return Run(update);
   });
 }
 
@@ -378,7 +449,6 @@ std::int64_t Record::CountUpTo(std::int64_t last_id, Visibility visibility) {
 std::vector<RecordedResult> Record::Rows(std::string_view sql, std::int64_t key, std::size_t limit,
                                          std::int64_t offset) {
   sqlite::Statement& query = Prepared(sql);
-  if (!query.valid()) return {};
   query.Bind(1, key);
   query.Bind(2, static_cast<std::int64_t>(limit));
   query.Bind(3, offset);
@@ -397,7 +467,6 @@ std::vector<RecordedResult> Record::LatestLiveRowsOf(std::string_view element, s
   sql += kColumns;
   sql += " FROM results WHERE element = ?1 AND deleted_at IS NULL ORDER BY id DESC LIMIT ?2";
   sqlite::Statement& query = Prepared(sql);
-  if (!query.valid()) return {};
   query.Bind(1, element);
   query.Bind(2, static_cast<std::int64_t>(limit));
   std::vector<RecordedResult> rows = Read(query);
@@ -461,7 +530,6 @@ std::vector<RecordedResult> Record::RowsOf(std::span<const std::int64_t> ids) {
   sql += " FROM results WHERE id = ?1";
   sqlite::Statement& query = Prepared(sql);
   std::vector<RecordedResult> rows;
-  if (!query.valid()) return rows;
   rows.reserve(sorted.size());
   for (const std::int64_t id : sorted) {
     query.Reset();
@@ -493,7 +561,5 @@ bool Record::ForEachRow(Visibility visibility,
 std::int64_t Record::ChangeVersion() {
   return sqlite::QueryInteger(db_.get(), "PRAGMA data_version").value_or(0);
 }
-
-std::string Record::LastError() const { return sqlite3_errmsg(db_.get()); }
 
 }  // namespace history

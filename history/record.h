@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/file_identity.h"
 #include "history/result_row.h"
 #include "history/sqlite_handle.h"
 #include "history/store.h"
@@ -99,20 +100,26 @@ class Record final : public Store {
   std::int64_t ChangeVersion() override;
 
  private:
-  explicit Record(sqlite::Database db);
+  Record(sqlite::Database db, std::filesystem::path file, FileIdentity identity);
+  // One try at the whole opening, waiting `busy_timeout_ms` at most for a lock.
+  static Opening OpenOnce(const std::filesystem::path& file, int busy_timeout_ms);
+  // The statement for `sql`, prepared once; one SQLite refused is kept with
+  // its reason (its step fails with it) and prepared again when next asked.
   sqlite::Statement& Prepared(std::string_view sql);
   Outcome Change(std::span<const std::int64_t> ids, bool deleted);
-  // Runs `work` in one transaction, committed when it returns true; the
-  // error text is read at the failure, before the rollback replaces it.
-  Outcome InTransaction(const std::function<bool()>& work);
-  // SQLite's own words for the last failure on this connection.
-  std::string LastError() const;
-  std::optional<std::int64_t> InsertRow(const NewResult& result);
+  // Runs `work` in one transaction, committed when it succeeds and rolled
+  // back otherwise, exceptions included; a failure keeps the words it was
+  // made with. Refused at once when the path no longer names the file
+  // opened: a write there would go into a file that is gone.
+  Outcome InTransaction(const std::function<Outcome()>& work);
+  Insertion InsertRow(const NewResult& result);
   std::vector<RecordedResult> Rows(std::string_view sql, std::int64_t key, std::size_t limit,
                                    std::int64_t offset);
   static std::vector<RecordedResult> Read(sqlite::Statement& query);
 
   sqlite::Database db_;
+  std::filesystem::path file_;
+  FileIdentity identity_;  // of the file opened, checked at every write
   std::map<std::string, sqlite::Statement, std::less<>> statements_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "history/sqlite_handle.h"
+#include "history/sqlite_transaction.h"
 
 namespace history::schema {
 
@@ -58,13 +59,15 @@ std::span<const Migration> Migrations() { return kMigrations; }
 std::int64_t CurrentVersion() { return static_cast<std::int64_t>(kMigrations.size()); }
 
 MigrationResult Migrate(sqlite3* db, std::int64_t from) {
+  // A version below zero is no step of ours; refused before it indexes any.
+  if (from < 0) return MigrationResult::kFailed;
   for (std::int64_t version = from; version < CurrentVersion(); ++version) {
-    if (sqlite::Execute(db, "BEGIN IMMEDIATE") != SQLITE_OK) return MigrationResult::kFailed;
+    sqlite::Transaction step(db, "BEGIN IMMEDIATE");
+    if (!step.active()) return MigrationResult::kFailed;
     // Another instance may have migrated while this one waited for the lock.
     const auto now = sqlite::QueryInteger(db, "PRAGMA user_version");
-    if (!now || *now > version) {
-      sqlite::Execute(db, "ROLLBACK");
-      if (!now) return MigrationResult::kFailed;
+    if (!now || *now < 0 || *now > CurrentVersion()) return MigrationResult::kFailed;
+    if (*now != version) {
       version = *now - 1;
       continue;
     }
@@ -72,8 +75,7 @@ MigrationResult Migrate(sqlite3* db, std::int64_t from) {
     const std::string set_id = "PRAGMA application_id = " + std::to_string(kApplicationId);
     if (sqlite::Execute(db, kMigrations[static_cast<std::size_t>(version)].sql) != SQLITE_OK ||
         sqlite::Execute(db, set_id) != SQLITE_OK || sqlite::Execute(db, set_version) != SQLITE_OK ||
-        sqlite::Execute(db, "COMMIT") != SQLITE_OK) {
-      sqlite::Execute(db, "ROLLBACK");
+        !step.Commit()) {
       return MigrationResult::kFailed;
     }
   }

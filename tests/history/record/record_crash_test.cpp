@@ -152,5 +152,55 @@ TEST_F(RecordTest, TwoConnectionsInsertingAtOnceLoseNothing) {
   EXPECT_EQ(masses.size(), 2u * kEach);
 }
 
+void CopiesStartAtOnce(const fs::path& file) {
+  constexpr int kCopies = 32;
+  int barrier[2];
+  ASSERT_EQ(::pipe(barrier), 0);
+  std::vector<pid_t> copies;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      ::close(barrier[1]);
+      char byte = 0;
+      // Blocks until the parent closes its end: every copy starts together.
+      if (::read(barrier[0], &byte, 1) != 0) ::_exit(10);
+      Record::Opening opening = Record::Open(file);
+      if (!opening.record) ::_exit(20 + static_cast<int>(opening.status));
+      ::_exit(opening.record->Insert(Result(copy)) ? 0 : 3);
+    }
+    copies.push_back(child);
+  }
+  ::close(barrier[0]);
+  ::close(barrier[1]);
+  std::map<int, int> exits;  // exit code -> copies
+  for (const pid_t child : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ++exits[WEXITSTATUS(status)];
+  }
+  EXPECT_EQ(exits, (std::map<int, int>{{0, kCopies}}))
+      << "20 + OpenStatus is a copy that did not open, 3 one that did not keep its press";
+  Record::Opening opening = Record::Open(file);
+  ASSERT_TRUE(opening.record);
+  std::set<std::string> masses;
+  for (const RecordedResult& row : opening.record->RowsAfter(0, 1000, Visibility::kLive)) {
+    masses.insert(row.result.sample_mass);
+  }
+  EXPECT_EQ(masses.size(), static_cast<std::size_t>(kCopies));
+}
+
+// Copies started at the same moment on a record not made yet: the first to
+// switch the fresh file to WAL makes the others' switch answer "locked" at
+// once, without waiting. Every copy must still open it and keep its press.
+TEST_F(RecordTest, CopiesStartedAtOnceOnAFreshRecordAllOpenIt) {
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    CopiesStartAtOnce(folder_ / std::to_string(round) / "history.sqlite");
+  }
+}
+
 }  // namespace
 }  // namespace history

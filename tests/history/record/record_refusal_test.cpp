@@ -81,6 +81,21 @@ TEST_F(RecordTest, FilesNotOursOrDamagedAreLeftAlone) {
          sqlite::Execute(db.get(), "PRAGMA user_version = 99");
        },
        OpenStatus::kNewerVersion},
+      // Marked as ours but with a version no program of ours writes.
+      {"a record of version -1",
+       [](const fs::path& file) {
+         MakeRecord(file, 1);
+         sqlite::Database db = Connect(file);
+         sqlite::Execute(db.get(), "PRAGMA user_version = -1");
+       },
+       OpenStatus::kNotADatabase},
+      {"a record of version -2147483648",
+       [](const fs::path& file) {
+         MakeRecord(file, 1);
+         sqlite::Database db = Connect(file);
+         sqlite::Execute(db.get(), "PRAGMA user_version = -2147483648");
+       },
+       OpenStatus::kNotADatabase},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
