@@ -3,6 +3,7 @@
 // no other, the former CSV history imported once, and what the user is
 // told, once, about a record that is not ours or cannot be written.
 #include <sqlite3.h>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
@@ -77,7 +78,10 @@ class HistoryRecorderTest : public QObject {
   void cleanup() { ui_test::UseMark('.'); }
 
   void FileIsInTheApplicationDataFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Named by the program alone, as before the program had an organisation
+    // name, so that the record stays where it always was.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           u'/' + QCoreApplication::applicationName();
     QVERIFY(!folder.isEmpty());
     // The test's own data folder, never the user's.
     QVERIFY2(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")), qPrintable(folder));
