@@ -21,7 +21,8 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // written to `out` as its fields and the result (or error report) text,
 // separated by tabs. A line with another number of fields, a factor that is
 // refused, or too long, gets a complaint on `err` naming its line number;
-// the lines after it are still calculated. Returns true when every calculated line gave a content and no line was rejected.
+// the lines after it are still calculated. Returns true when every
+// calculated line gave a content and no line was rejected.
 bool RunBatch(std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace cli
