@@ -318,6 +318,15 @@ bool HistoryModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (recorded == nullptr) return false;
   const QString label = value.toString();
   if (label.toStdString() == recorded->label) return true;
+  // Refused whole, as the fields refuse an absurd paste: a label cut short
+  // without a word would name another sample.
+  if (const auto characters = static_cast<std::size_t>(label.toUcs4().size());
+      characters > history::kMaxLabelLength) {
+    emit LabelRefused(QStringLiteral("a label is at most %1 characters; this one has %2.")
+                          .arg(history::kMaxLabelLength)
+                          .arg(characters));
+    return false;
+  }
   const history::Outcome outcome = SetLabel(recorded->id, label);
   if (!outcome) {
     emit LabelRefused(QString::fromStdString(outcome.error));

@@ -53,6 +53,9 @@ void HistoryViewState::RestoreGeometry(QSize fallback) {
   if (!window_.restoreGeometry(settings_.value(kGeometryKey).toByteArray())) {
     window_.resize(fallback);
   }
+}
+
+void HistoryViewState::KeepOnScreen() {
   const QScreen* screen = QGuiApplication::screenAt(window_.frameGeometry().center());
   if (screen == nullptr) screen = window_.screen();
   if (screen == nullptr) return;

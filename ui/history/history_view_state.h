@@ -23,8 +23,11 @@ class HistoryViewState : public QObject {
   HistoryViewState(QMainWindow& window, QTableView& table, QSplitter& split);
   ~HistoryViewState() override;
 
-  // The kept geometry, or `fallback` when none fits a screen now.
+  // The kept geometry, or `fallback` when none was kept.
   void RestoreGeometry(QSize fallback);
+  // Once shown, with its frame: brings the window's bottom, where the
+  // buttons are, onto its screen.
+  void KeepOnScreen();
   // Called as the window moves and resizes.
   void KeepGeometry();
   // Places the border once the window's height is known, unless the user

@@ -301,6 +301,7 @@ void HistoryWindow::resizeEvent(QResizeEvent* event) {
 void HistoryWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   view_state_->PlaceSplit(kRowsShare);
+  view_state_->KeepOnScreen();
 }
 
 void HistoryWindow::moveEvent(QMoveEvent* event) {

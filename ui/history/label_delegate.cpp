@@ -4,19 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "history/result_row.h"
-
 namespace ui {
-
-QWidget* LabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index) const {
-  QWidget* editor = HistoryCellDelegate::createEditor(parent, option, index);
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    // UTF-16 units, never more characters than the record takes.
-    line->setMaxLength(static_cast<int>(history::kMaxLabelLength));
-  }
-  return editor;
-}
 
 void LabelDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                  const QModelIndex& index) const {

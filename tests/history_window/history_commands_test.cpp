@@ -1,0 +1,252 @@
+// The History window's commands act on exactly the results the user chose,
+// while another running copy (a program of its own) changes the record
+// under an open question or an open editor.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "history/record.h"
+#include "history_window/history_window_fixture.h"
+#include "history_window/history_window_support.h"
+#include "shell/shell_test_support.h"
+#include "ui/history/history_export.h"
+#include "ui/history/history_model.h"
+#include "ui/history/history_window.h"
+
+namespace {
+
+using history::RecordedResult;
+using ui_test::Row;
+using Window = ui_test::HistoryWindowOnRecord;
+
+// Long enough for the window to follow another program's change (it asks
+// the record twice a second).
+constexpr int kFollowed = 1200;
+
+// The other program: opens the record, does one thing, closes it.
+bool Visit(const std::filesystem::path& file, const QStringList& command) {
+  return QProcess::execute(QStringLiteral(RECORD_VISITOR),
+                           QStringList{QString::fromStdString(file.string())} + command) == 0;
+}
+
+// Runs `meanwhile` once the next modal box is up, lets the window follow
+// for a while under it, then answers it with `button`.
+void AnswerNextBoxAfter(std::function<void()> meanwhile, QMessageBox::StandardButton button,
+                        ui_test::SeenBox* seen) {
+  QTimer::singleShot(10, [meanwhile, button, seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      AnswerNextBoxAfter(meanwhile, button, seen);
+      return;
+    }
+    *seen = {true, box->windowTitle(), box->text()};
+    meanwhile();
+    QTest::qWait(kFollowed);
+    box->button(button)->click();
+  });
+}
+
+// Twenty results of Eu labelled S1 to S20, in that order.
+std::vector<std::int64_t> LabelledTwenty(Window& window) {
+  std::vector<std::int64_t> ids;
+  for (int i = 1; i <= 20; ++i) {
+    const std::int64_t id = Window::Insert(*window.record, Row("Eu", "15.2"));
+    window.record->SetLabel(id, "S" + std::to_string(i));
+    ids.push_back(id);
+  }
+  window.model->Reload();
+  return ids;
+}
+
+std::string LabelOf(const std::vector<RecordedResult>& rows, std::int64_t id) {
+  for (const RecordedResult& row : rows) {
+    if (row.id == id) return row.label + (row.deleted_at ? " deleted" : "");
+  }
+  return "missing";
+}
+
+}  // namespace
+
+class HistoryCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Another copy deletes S3 while the question about S12 is open: S12 is
+  // deleted, and S13, which moved into its row, is not.
+  void DeleteActsOnTheResultAskedAbout() {
+    Window window;
+    const std::vector<std::int64_t> ids = LabelledTwenty(window);
+    QVERIFY(window.Show());
+    window.Select({11});
+    ui_test::SeenBox question;
+    AnswerNextBoxAfter(
+        [&] {
+          QVERIFY(Visit(window.file, {"delete", QString::number(ids[2])}));
+        },
+        QMessageBox::Yes, &question);
+    window.Command("Delete")->trigger();
+    QVERIFY(question.seen);
+    QCOMPARE(question.text, QStringLiteral("Delete the selected row from the history?"));
+    const std::vector<RecordedResult> kept =
+        ui_test::Recorded(window.file, history::Visibility::kWithDeleted);
+    QCOMPARE(LabelOf(kept, ids[11]), std::string("S12 deleted"));
+    QCOMPARE(LabelOf(kept, ids[12]), std::string("S13"));
+    QCOMPARE(LabelOf(kept, ids[2]), std::string("S3 deleted"));
+    QCOMPARE(window.Table()->model()->rowCount(), 18);
+  }
+
+  // Clear deletes the rows the question counted; three presses another
+  // copy made while it was open stay.
+  void ClearLeavesResultsPressedWhileAsked() {
+    Window window;
+    for (int i = 0; i < 7; ++i) Window::Insert(*window.record, Row("Eu", "15.2"));
+    window.model->Reload();
+    QVERIFY(window.Show());
+    ui_test::SeenBox question;
+    AnswerNextBoxAfter(
+        [&] {
+          QVERIFY(Visit(window.file, {"press", "3"}));
+        },
+        QMessageBox::Yes, &question);
+    window.Command("Clear")->trigger();
+    QCOMPARE(question.text, QStringLiteral("Delete all 7 rows of the history?"));
+    const std::vector<RecordedResult> live = ui_test::Recorded(window.file);
+    QCOMPARE(live.size(), 3u);
+    for (const RecordedResult& row : live) QCOMPARE(row.result.element, std::string("Ni"));
+  }
+
+  // With the deleted shown, a selection of every row copies the live ones
+  // only, and their statistics count them alone.
+  void CopyLeavesDeletedRowsOut() {
+    ui_test::UseMark('.');
+    Window window({Row("Eu", "15.2"), Row("Eu", "15.9"), Row("Eu", "15.3"), Row("Eu", "15.2"),
+                   Row("Eu", "16.1"), Row("Eu", "15.4"), Row("Eu", "15.3")});
+    const std::vector<RecordedResult> all = ui_test::Recorded(window.file);
+    const std::int64_t gone[] = {all[1].id, all[4].id};
+    QVERIFY(window.record->MarkDeleted(gone));
+    QVERIFY(window.Show());
+    window.window().findChild<QCheckBox*>("ShowDeleted")->setChecked(true);
+    QCOMPARE(window.Table()->model()->rowCount(), 7);
+    window.Table()->selectAll();
+    QVERIFY(window.Statistics()->text().startsWith(QStringLiteral("n = 5   mean = 15.280 %")));
+    window.Command("Copy")->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    // The header, five rows, a blank line, the statistics line and the end.
+    QCOMPARE(lines.size(), 9);
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("15.90")));
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("16.10")));
+    QVERIFY(lines[7].startsWith(QStringLiteral("n = 5   mean = 15.280 %")));
+  }
+
+  // A label being typed when another copy deletes a row is kept, on its
+  // own result.
+  void LabelBeingTypedSurvivesAnotherCopysChange() {
+    Window window;
+    const std::vector<std::int64_t> ids = LabelledTwenty(window);
+    QVERIFY(window.Show());
+    QTableView* table = window.Table();
+    table->setCurrentIndex(table->model()->index(15, ui::HistoryModel::kSample));
+    table->edit(table->currentIndex());
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    editor->setText(QStringLiteral("L-11"));
+    QVERIFY(Visit(window.file, {"delete", QString::number(ids[2])}));
+    QTest::qWait(kFollowed);
+    QCOMPARE(table->viewport()->findChild<QLineEdit*>(), editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(LabelOf(ui_test::Recorded(window.file), ids[15]), std::string("L-11"));
+    // Followed once the editor closed.
+    QTRY_COMPARE(table->model()->rowCount(), 19);
+  }
+
+  // Under a filter that hides it, a press's row is still the one the keys
+  // label next: the filter is cleared and the new row is current.
+  void PressUnderAFilterIsTheRowLabelledNext() {
+    Window window({Row("Ni", "7.25"), Row("Ni", "7.3")});
+    QVERIFY(window.Show());
+    auto* filter = window.window().findChild<QLineEdit*>("HistoryFilter");
+    filter->setText(QStringLiteral("Ni"));
+    const std::int64_t id = window.Press(Row("Eu", "15.2"));
+    QCOMPARE(filter->text(), QString());
+    const QModelIndex current = window.Table()->currentIndex();
+    QCOMPARE(current.data(ui::HistoryModel::kIdRole).toLongLong(), id);
+    QCOMPARE(current.column(), int(ui::HistoryModel::kSample));
+  }
+
+  // The record is never an output, by any of its names (Save As refusing
+  // it is tested with the other commands' outputs).
+  void HardLinkOfTheRecordIsTheRecord() {
+    Window window({Row("Eu", "15.2")});
+    const std::filesystem::path link = window.file.parent_path() / "copy.csv";
+    std::filesystem::create_hard_link(window.file, link);
+    QVERIFY(ui::IsRecordFile(window.file, QString::fromStdString(link.string())));
+    QVERIFY(ui::IsRecordFile(window.file, QString::fromStdString(window.file.string() + "-wal")));
+    QVERIFY(!ui::IsRecordFile(
+        window.file, QString::fromStdString((window.file.parent_path() / "other.csv").string())));
+  }
+
+  // A label that reverses its text is kept apart in the table and the
+  // chart's notes; a label over the bound is refused whole, with a message.
+  void LabelsShowAsTypedAndOverlongOnesAreRefused() {
+    Window window({Row("Eu", "15.2"), Row("Eu", "15.3")});
+    const QString reversing = QStringLiteral("ABC\u202E321cod.exe");
+    QAbstractItemModel* table = window.Table()->model();
+    const QModelIndex first = table->index(0, ui::HistoryModel::kSample);
+    QVERIFY(table->setData(first, reversing));
+    QCOMPARE(first.data().toString(), QChar(0x2068) + reversing + QChar(0x2069));
+    QCOMPARE(first.data(Qt::EditRole).toString(), reversing);
+    QVERIFY(table->setData(table->index(1, ui::HistoryModel::kSample), QStringLiteral("Lot 7")));
+    QCOMPARE(table->index(1, ui::HistoryModel::kSample).data().toString(), QStringLiteral("Lot 7"));
+
+    ui_test::ErrorBoxRecorder boxes;
+    QVERIFY(!table->setData(first, QString(201, u'x')));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes().front().text,
+             QStringLiteral("The sample label could not be kept: a label is at most 200 "
+                            "characters; this one has 201."));
+    QCOMPARE(QString::fromStdString(ui_test::Recorded(window.file).front().label), reversing);
+    QVERIFY(table->setData(first, QString(200, u'y')));
+  }
+
+  // A size and place kept on a larger screen (or at another scale) opens
+  // with the buttons on the screen.
+  void KeptGeometryOpensOnTheScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+      Window window;
+      QVERIFY(window.Show());
+      window.window().resize(screen.width() / 2, screen.height() / 2);
+      window.window().move(screen.left(), screen.bottom() - 40);
+      QTest::qWait(50);
+    }
+    Window again;
+    QVERIFY(again.Show());
+    const QRect frame = again.window().frameGeometry();
+    // A window taller than the screen at its least size starts at its top.
+    QVERIFY2(frame.bottom() <= screen.bottom() || frame.top() == screen.top(),
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QVERIFY(frame.top() >= screen.top());
+  }
+};
+
+TITRATION_UI_TEST_MAIN(HistoryCommandsTest)
+#include "history_commands_test.moc"
