@@ -11,8 +11,11 @@ Transaction::Transaction(sqlite3* db, std::string_view begin) : db_(db) {
 
 Transaction::~Transaction() {
   // SQLite may have rolled back by itself (a full disk, an I/O error); then
-  // there is nothing left to end.
-  if (active_ && sqlite3_get_autocommit(db_) == 0) Execute(db_, "ROLLBACK");
+  // there is nothing left to end. Called straight, with no text to copy: an
+  // allocation failing here, while an exception unwinds, would end the program.
+  if (active_ && sqlite3_get_autocommit(db_) == 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 bool Transaction::Commit() {
