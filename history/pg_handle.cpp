@@ -112,6 +112,16 @@ Connection Connection::Open(std::string_view conninfo) {
   return connection;
 }
 
+bool Connection::Reset() {
+  PQreset(get());
+  if (PQstatus(get()) != CONNECTION_OK || PQsetClientEncoding(get(), "UTF8") != 0) {
+    error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(get()))};
+    return false;
+  }
+  error_.reset();
+  return true;
+}
+
 Result Connection::Execute(std::string_view sql, std::span<const Param> params) {
   const TextValues values(params);
   if (values.has_nul()) return Result(NulError());

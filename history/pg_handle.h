@@ -75,6 +75,14 @@ class Connection {
   // Why the connection could not be made.
   const std::optional<Error>& error() const { return error_; }
 
+  // Whether the connection is gone (the server ended it, or the network):
+  // then only Reset() brings it back.
+  bool broken() const { return !connection_ || PQstatus(connection_.get()) == CONNECTION_BAD; }
+
+  // Connects again with the same parameters, after the connection broke;
+  // false when it could not.
+  bool Reset();
+
   // One statement with its values (PQexecParams, text form).
   Result Execute(std::string_view sql, std::span<const Param> params);
   Result Execute(std::string_view sql, std::initializer_list<Param> params = {});

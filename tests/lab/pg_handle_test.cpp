@@ -113,13 +113,15 @@ TEST(PgHandle, AConnectionThatCannotBeMadeOrBreaksSaysSo) {
   Connection victim = Superuser();
   const std::string pid(victim.Execute("SELECT pg_backend_pid()").Text(0, 0));
   ASSERT_EQ(Superuser().Execute("SELECT pg_terminate_backend($1::int)", {pid}).Text(0, 0), "t");
-  Result after = victim.Execute("SELECT 1");
-  // The first statement after the cut may still read the server's goodbye.
-  if (after.ok() || after.error()->sqlstate != kConnectionFailure) {
-    after = victim.Execute("SELECT 1");
-  }
+  const Result after = victim.Execute("SELECT 1");
   ASSERT_FALSE(after.ok());
-  EXPECT_EQ(after.error()->sqlstate, kConnectionFailure) << after.error()->message;
+  // The server's goodbye (57P01) when it came in time, libpq's 08006 when not.
+  EXPECT_TRUE(after.error()->sqlstate == "57P01" || after.error()->sqlstate == kConnectionFailure)
+      << after.error()->sqlstate << ": " << after.error()->message;
+  EXPECT_TRUE(victim.broken());
+  ASSERT_TRUE(victim.Reset()) << victim.error()->message;
+  EXPECT_FALSE(victim.broken());
+  EXPECT_EQ(victim.Execute("SELECT 2").Text(0, 0), "2");
 }
 
 TEST(PgHandle, ANotificationArrivesOnceItsTransactionCommits) {

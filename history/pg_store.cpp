@@ -1,0 +1,285 @@
+#include "history/pg_store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+
+#include "history/lab_schema.h"
+#include "history/local_time.h"
+#include "history/timestamp.h"
+#include "history/uuid.h"
+
+namespace history {
+namespace {
+
+using pg::Param;
+using pg::Result;
+
+// The columns of a result, times as whole seconds since 1970 for the
+// bench's own clock to show.
+constexpr std::string_view kColumns =
+    "id, floor(extract(epoch FROM pressed_at))::bigint, element, sample_mass, volume_edta,"
+    " volume_x, content_hundredths, label, floor(extract(epoch FROM deleted_at))::bigint";
+
+std::int64_t Number(std::string_view text) {
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+std::string LocalText(std::string_view seconds) {
+  return FormatTimestamp(LocalTimeAt(static_cast<std::time_t>(Number(seconds))));
+}
+
+std::vector<RecordedResult> RowsOfResult(const Result& result) {
+  std::vector<RecordedResult> rows;
+  rows.reserve(static_cast<std::size_t>(result.rows()));
+  for (int row = 0; row < result.rows(); ++row) {
+    RecordedResult recorded;
+    recorded.id = Number(result.Text(row, 0));
+    recorded.result.time = LocalText(result.Text(row, 1));
+    recorded.result.element = std::string(result.Text(row, 2));
+    recorded.result.sample_mass = std::string(result.Text(row, 3));
+    recorded.result.volume_edta = std::string(result.Text(row, 4));
+    recorded.result.volume_x = std::string(result.Text(row, 5));
+    recorded.result.content_hundredths = Number(result.Text(row, 6));
+    recorded.label = std::string(result.Text(row, 7));
+    if (!result.IsNull(row, 8)) recorded.deleted_at = LocalText(result.Text(row, 8));
+    rows.push_back(std::move(recorded));
+  }
+  return rows;
+}
+
+// PostgreSQL's text form of a bigint[] value.
+std::string ArrayText(std::span<const std::int64_t> ids) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i) text += ',';
+    text += std::to_string(ids[i]);
+  }
+  return text + "}";
+}
+
+// An empty reason is none: the server then refuses a change that needs one.
+Param ReasonParam(std::string_view reason) { return reason.empty() ? Param() : Param(reason); }
+
+}  // namespace
+
+PgStore::Opening PgStore::Open(std::string_view conninfo) {
+  pg::Connection connection = pg::Connection::Open(conninfo);
+  if (!connection.ok()) return {nullptr, connection.error()};
+  const std::span<const lab_schema::Migration> migrations = lab_schema::Migrations();
+  const Result schema = connection.Execute(
+      "SELECT count(*) FILTER (WHERE version = $1) FROM titration.schema_migrations",
+      {migrations.back().version});
+  if (!schema.ok()) return {nullptr, schema.error()};
+  if (schema.Text(0, 0) != "1") {
+    return {nullptr, pg::Error{"TR003",
+                               "the lab's schema is older than this program's: "
+                               "run titration-lab init on it"}};
+  }
+  return {std::unique_ptr<PgStore>(new PgStore(std::move(connection))), std::nullopt};
+}
+
+Result PgStore::Run(std::string_view sql, std::initializer_list<Param> params) {
+  Result result = connection_.Execute(sql, params);
+  if (!result.ok() && connection_.broken() && connection_.Reset()) {
+    result = connection_.Execute(sql, params);
+  }
+  last_sqlstate_ = result.ok() ? std::string() : result.error()->sqlstate;
+  return result;
+}
+
+Outcome PgStore::Change(std::string_view sql, std::initializer_list<Param> params) {
+  const Result result = Run(sql, params);
+  if (!result.ok()) return Outcome::Failed(result.error()->message);
+  return Outcome::Done();
+}
+
+Insertion PgStore::Insert(const NewResult& result, std::string_view uuid) {
+  const Result inserted =
+      Run("WITH inserted AS (INSERT INTO titration.results (uuid, pressed_at, element, sample_mass,"
+          " volume_edta, volume_x, content_hundredths) VALUES ($1, $2, $3, $4, $5, $6, $7)"
+          " ON CONFLICT (uuid) DO NOTHING RETURNING id)"
+          " SELECT id FROM inserted UNION ALL SELECT id FROM titration.results"
+          " WHERE uuid = $1::uuid AND recorded_by = session_user LIMIT 1",
+          {uuid, result.time, result.element, result.sample_mass, result.volume_edta,
+           result.volume_x, std::to_string(result.content_hundredths)});
+  if (!inserted.ok()) return {0, inserted.error()->message};
+  if (inserted.rows() == 1) return {Number(inserted.Text(0, 0)), {}};
+  // An earlier sending that committed while this one waited, which the
+  // statement's snapshot did not see.
+  const Result earlier =
+      Run("SELECT id FROM titration.results WHERE uuid = $1::uuid AND recorded_by = session_user",
+          {uuid});
+  if (earlier.ok() && earlier.rows() == 1) return {Number(earlier.Text(0, 0)), {}};
+  last_sqlstate_ = "23505";
+  return {0, "the uuid " + std::string(uuid) + " is another person's result's"};
+}
+
+Insertion PgStore::Insert(const NewResult& result) { return Insert(result, NewUuid()); }
+
+Outcome PgStore::SetLabel(std::int64_t id, std::string_view label, std::string_view reason) {
+  return Change("SELECT titration.set_label($1::bigint, $2, $3)",
+                {std::to_string(id), label, ReasonParam(reason)});
+}
+
+Outcome PgStore::MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason) {
+  return Change("SELECT titration.mark_deleted($1::bigint[], $2)",
+                {ArrayText(ids), ReasonParam(reason)});
+}
+
+Outcome PgStore::Restore(std::span<const std::int64_t> ids, std::string_view reason) {
+  return Change("SELECT titration.restore($1::bigint[], $2)",
+                {ArrayText(ids), ReasonParam(reason)});
+}
+
+Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id, std::string_view reason) {
+  return Change(
+      "SELECT titration.mark_deleted(ARRAY(SELECT id FROM titration.results"
+      " WHERE id <= $1::bigint AND deleted_at IS NULL), $2)",
+      {std::to_string(last_id), ReasonParam(reason)});
+}
+
+Outcome PgStore::SetLabel(std::int64_t id, std::string_view label) {
+  return SetLabel(id, label, {});
+}
+
+Outcome PgStore::MarkDeleted(std::span<const std::int64_t> ids) { return MarkDeleted(ids, {}); }
+
+Outcome PgStore::Restore(std::span<const std::int64_t> ids) { return Restore(ids, {}); }
+
+Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id) { return MarkDeletedUpTo(last_id, {}); }
+
+std::int64_t PgStore::CountWhere(std::string_view where, std::initializer_list<Param> params) {
+  std::string sql = "SELECT count(*) FROM titration.results WHERE ";
+  sql += where;
+  const Result count = Run(sql, params);
+  return count.ok() ? Number(count.Text(0, 0)) : 0;
+}
+
+std::int64_t PgStore::Count(Visibility visibility) {
+  return CountWhere(visibility == Visibility::kLive ? "deleted_at IS NULL" : "true", {});
+}
+
+std::int64_t PgStore::CountUpTo(std::int64_t last_id, Visibility visibility) {
+  return CountWhere(visibility == Visibility::kLive ? "id <= $1::bigint AND deleted_at IS NULL"
+                                                    : "id <= $1::bigint",
+                    {std::to_string(last_id)});
+}
+
+std::vector<RecordedResult> PgStore::Page(std::string_view where, std::string_view order,
+                                          Visibility visibility, std::int64_t key,
+                                          std::size_t limit, std::int64_t offset) {
+  std::string sql = "SELECT ";
+  sql += kColumns;
+  sql += " FROM titration.results WHERE ";
+  sql += where;
+  if (visibility == Visibility::kLive) sql += " AND deleted_at IS NULL";
+  sql += " ORDER BY id ";
+  sql += order;
+  sql += " OFFSET $2::bigint LIMIT $3::bigint";
+  std::vector<RecordedResult> rows =
+      RowsOfResult(Run(sql, {std::to_string(key), std::to_string(offset), std::to_string(limit)}));
+  if (order == "DESC") std::ranges::reverse(rows);
+  return rows;
+}
+
+std::vector<RecordedResult> PgStore::RowsAfter(std::int64_t after_id, std::size_t limit,
+                                               Visibility visibility) {
+  return Page("id > $1::bigint", "ASC", visibility, after_id, limit, 0);
+}
+
+std::vector<RecordedResult> PgStore::RowsBefore(std::int64_t before_id, std::size_t limit,
+                                                Visibility visibility) {
+  return Page("id < $1::bigint", "DESC", visibility, before_id, limit, 0);
+}
+
+std::vector<RecordedResult> PgStore::RowsFromStart(std::int64_t offset, std::size_t limit,
+                                                   Visibility visibility) {
+  return Page("id > $1::bigint", "ASC", visibility, 0, limit, offset);
+}
+
+std::vector<RecordedResult> PgStore::RowsFromEnd(std::int64_t offset, std::size_t limit,
+                                                 Visibility visibility) {
+  return Page("id > $1::bigint", "DESC", visibility, 0, limit, offset);
+}
+
+std::vector<RecordedResult> PgStore::RowsOf(std::span<const std::int64_t> ids) {
+  std::string sql = "SELECT ";
+  sql += kColumns;
+  sql += " FROM titration.results WHERE id = ANY ($1::bigint[]) ORDER BY id";
+  return RowsOfResult(Run(sql, {ArrayText(ids)}));
+}
+
+std::vector<RecordedResult> PgStore::LatestLiveRowsOf(std::string_view element, std::size_t limit) {
+  std::string sql = "SELECT ";
+  sql += kColumns;
+  sql +=
+      " FROM titration.results WHERE element = $1 AND deleted_at IS NULL"
+      " ORDER BY id DESC LIMIT $2::bigint";
+  std::vector<RecordedResult> rows = RowsOfResult(Run(sql, {element, std::to_string(limit)}));
+  std::ranges::reverse(rows);
+  return rows;
+}
+
+bool PgStore::ForEachRow(Visibility visibility,
+                         const std::function<bool(const RecordedResult&)>& take) {
+  // Pages by key in one snapshot, so an export of any size holds one page.
+  constexpr std::size_t kPageRows = 1000;
+  if (!connection_.Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").ok()) return false;
+  std::int64_t after = 0;
+  bool read = true;
+  for (bool more = true; more;) {
+    std::string sql = "SELECT ";
+    sql += kColumns;
+    sql += " FROM titration.results WHERE id > $1::bigint";
+    if (visibility == Visibility::kLive) sql += " AND deleted_at IS NULL";
+    sql += " ORDER BY id LIMIT $2::bigint";
+    const Result page =
+        connection_.Execute(sql, {std::to_string(after), std::to_string(kPageRows)});
+    if (!page.ok()) {
+      read = false;
+      break;
+    }
+    const std::vector<RecordedResult> rows = RowsOfResult(page);
+    more = rows.size() == kPageRows;
+    for (const RecordedResult& row : rows) {
+      if (!take(row)) {
+        more = false;
+        break;
+      }
+      after = row.id;
+    }
+  }
+  connection_.Execute("COMMIT");
+  return read;
+}
+
+std::vector<AuditEntry> PgStore::AuditOf(std::int64_t id) {
+  const Result trail =
+      Run("SELECT result_id, floor(extract(epoch FROM at))::bigint, what, old_value, new_value"
+          " FROM titration.audit WHERE result_id = $1::bigint AND what IN ('label', 'delete', "
+          "'restore')"
+          " ORDER BY seq",
+          {std::to_string(id)});
+  std::vector<AuditEntry> entries;
+  for (int row = 0; row < trail.rows(); ++row) {
+    AuditEntry entry{Number(trail.Text(row, 0)), LocalText(trail.Text(row, 1)),
+                     std::string(trail.Text(row, 2)), std::nullopt, std::nullopt};
+    // Only label rows hold labels; a deletion's values are times.
+    if (entry.action == "label") {
+      entry.old_label = trail.OptionalText(row, 3);
+      entry.new_label = trail.OptionalText(row, 4);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::int64_t PgStore::ChangeVersion() {
+  const Result head = Run("SELECT seq FROM titration.audit_head");
+  return head.ok() && head.rows() == 1 ? Number(head.Text(0, 0)) : 0;
+}
+
+}  // namespace history

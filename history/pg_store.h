@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/pg_handle.h"
+#include "history/store.h"
+
+// The lab's record on a PostgreSQL server (history/lab_schema/), for a
+// bench whose person logs in as their own role: the server attributes each
+// row and judges each change. Reasons go with the calls that take one; the
+// Store calls without one give none, so the server refuses those changes
+// that need a reason. A connection that broke is made again once and the
+// step sent again: reads and changes repeat harmlessly, and a press is
+// recorded once by its uuid.
+namespace history {
+
+class PgStore final : public Store {
+ public:
+  struct Opening {
+    std::unique_ptr<PgStore> store;
+    std::optional<pg::Error> error;  // no connection, or no schema of this program's
+  };
+  static Opening Open(std::string_view conninfo);
+
+  // A press with the uuid made at it; sent again after a lost answer, the
+  // same row's id comes back and no second row is made.
+  Insertion Insert(const NewResult& result, std::string_view uuid);
+  Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason);
+  Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason);
+  Outcome Restore(std::span<const std::int64_t> ids, std::string_view reason);
+  Outcome MarkDeletedUpTo(std::int64_t last_id, std::string_view reason);
+
+  // The SQLSTATE of the last step that failed ("TR001": a reason is needed).
+  const std::string& last_sqlstate() const { return last_sqlstate_; }
+
+  Insertion Insert(const NewResult& result) override;
+  Outcome SetLabel(std::int64_t id, std::string_view label) override;
+  Outcome MarkDeleted(std::span<const std::int64_t> ids) override;
+  Outcome Restore(std::span<const std::int64_t> ids) override;
+  Outcome MarkDeletedUpTo(std::int64_t last_id) override;
+  std::int64_t Count(Visibility visibility) override;
+  std::int64_t CountUpTo(std::int64_t last_id, Visibility visibility) override;
+  std::vector<RecordedResult> RowsAfter(std::int64_t after_id, std::size_t limit,
+                                        Visibility visibility) override;
+  std::vector<RecordedResult> RowsBefore(std::int64_t before_id, std::size_t limit,
+                                         Visibility visibility) override;
+  std::vector<RecordedResult> RowsFromStart(std::int64_t offset, std::size_t limit,
+                                            Visibility visibility) override;
+  std::vector<RecordedResult> RowsFromEnd(std::int64_t offset, std::size_t limit,
+                                          Visibility visibility) override;
+  std::vector<RecordedResult> RowsOf(std::span<const std::int64_t> ids) override;
+  std::vector<RecordedResult> LatestLiveRowsOf(std::string_view element,
+                                               std::size_t limit) override;
+  bool ForEachRow(Visibility visibility,
+                  const std::function<bool(const RecordedResult&)>& take) override;
+  std::vector<AuditEntry> AuditOf(std::int64_t id) override;
+  // The audit trail's head: every change of the record, anyone's, moves it.
+  std::int64_t ChangeVersion() override;
+
+ private:
+  explicit PgStore(pg::Connection connection) : connection_(std::move(connection)) {}
+
+  // One statement; sent once more on a new connection when the old one broke.
+  pg::Result Run(std::string_view sql, std::initializer_list<pg::Param> params = {});
+  Outcome Change(std::string_view sql, std::initializer_list<pg::Param> params);
+  std::vector<RecordedResult> Page(std::string_view where, std::string_view order,
+                                   Visibility visibility, std::int64_t key, std::size_t limit,
+                                   std::int64_t offset);
+  std::int64_t CountWhere(std::string_view where, std::initializer_list<pg::Param> params);
+
+  pg::Connection connection_;
+  std::string last_sqlstate_;
+};
+
+}  // namespace history
