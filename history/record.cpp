@@ -113,6 +113,20 @@ void MatchSideFileModes(sqlite3* db) {
   }
 }
 
+// The pages' check on a read-only connection of its own: "" when the
+// record is whole, else what SQLite found (or why it could not look).
+std::string CheckPages(const std::string& file, int busy_timeout_ms) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite::Database db(raw);
+  if (opened != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened);
+  sqlite3_busy_timeout(db.get(), busy_timeout_ms);
+  sqlite::Statement check(db.get(), "PRAGMA quick_check");
+  if (check.Step() != SQLITE_ROW) return check.error();
+  const std::string finding = check.Text(0);
+  return finding == "ok" ? std::string() : finding;
+}
+
 Outcome Failure(const sqlite::Statement& statement) { return Outcome::Failed(statement.error()); }
 
 // Runs a statement that returns no rows.
@@ -135,7 +149,7 @@ Record::Record(sqlite::Database db, fs::path file, FileIdentity identity)
 
 Record::~Record() = default;
 
-Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
+Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms, PageCheck page_check) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
   if (fs::exists(status)) {
@@ -153,7 +167,7 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    Opening opening = OpenOnce(file, static_cast<int>(std::max<std::int64_t>(left, 1)));
+    Opening opening = OpenOnce(file, static_cast<int>(std::max<std::int64_t>(left, 1)), page_check);
     if (opening.status != OpenStatus::kLocked || Clock::now() >= deadline) {
       if (opening.record) sqlite3_busy_timeout(opening.record->db_.get(), busy_timeout_ms);
       return opening;
@@ -162,7 +176,7 @@ Record::Opening Record::Open(const fs::path& file, int busy_timeout_ms) {
   }
 }
 
-Record::Opening Record::OpenOnce(const fs::path& file, int busy_timeout_ms) {
+Record::Opening Record::OpenOnce(const fs::path& file, int busy_timeout_ms, PageCheck page_check) {
   sqlite3* raw = nullptr;
   const std::string name = file.string();
   const int opened =
@@ -202,7 +216,14 @@ Record::Opening Record::OpenOnce(const fs::path& file, int busy_timeout_ms) {
     return {OpenStatus::kNotADatabase, nullptr};
   }
   if (*version > schema::CurrentVersion()) return {OpenStatus::kNewerVersion, nullptr};
-  {
+  // Left to the background only when this opening writes nothing, so a
+  // damaged file is never written to before its check has ended.
+  sqlite::Statement journal_now(db.get(), "PRAGMA journal_mode");
+  const bool writes_nothing = *version == schema::CurrentVersion() &&
+                              journal_now.Step() == SQLITE_ROW && journal_now.Text(0) == "wal";
+  journal_now = {};
+  const bool check_later = page_check == PageCheck::kInBackground && writes_nothing;
+  if (!check_later) {
     sqlite::Statement check(db.get(), "PRAGMA quick_check");
     const int step = check.Step();
     if (step != SQLITE_ROW) return {StatusOf(step), nullptr};
@@ -225,7 +246,17 @@ Record::Opening Record::OpenOnce(const fs::path& file, int busy_timeout_ms) {
   const std::optional<FileIdentity> identity = IdentityOf(file);
   if (!identity) return {OpenStatus::kFailed, nullptr};
   MatchSideFileModes(db.get());
-  return {OpenStatus::kOpened, std::unique_ptr<Record>(new Record(std::move(db), file, *identity))};
+  auto record = std::unique_ptr<Record>(new Record(std::move(db), file, *identity));
+  if (check_later) {
+    const std::string name = sqlite3_db_filename(record->db_.get(), "main");
+    try {
+      record->page_check_ = std::async(std::launch::async, CheckPages, name, busy_timeout_ms);
+    } catch (const std::system_error&) {
+      // No thread to be had: checked here, as at opening.
+      record->damage_ = CheckPages(name, busy_timeout_ms);
+    }
+  }
+  return {OpenStatus::kOpened, std::move(record)};
 }
 
 sqlite::Statement& Record::Prepared(std::string_view sql) {
@@ -240,7 +271,15 @@ sqlite::Statement& Record::Prepared(std::string_view sql) {
   return found->second;
 }
 
+Outcome Record::Checked() {
+  if (page_check_.valid()) damage_ = page_check_.get();
+  if (damage_.empty()) return Outcome::Done();
+  return Outcome::Failed("the record's file " + file_.string() +
+                         " is damaged and is left as it is: " + damage_);
+}
+
 Outcome Record::InTransaction(const std::function<Outcome()>& work) {
+  if (Outcome checked = Checked(); !checked) return checked;
   if (IdentityOf(file_) != identity_) {
     return Outcome::Failed("the record's file " + file_.string() + " was removed or replaced");
   }

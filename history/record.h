@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,17 @@ enum class OpenStatus {
   kFailed,        // the folder or the file could not be created or opened
 };
 
+// When the record's pages are checked (PRAGMA quick_check, a quarter of a
+// second at a million rows).
+enum class PageCheck {
+  kAtOpening,  // before Open returns: a damaged record is kCorrupt
+  // On a thread of its own, with a connection of its own, when the opening
+  // writes nothing (the record already at this version, in WAL); otherwise
+  // at opening. Every write waits for the check's end, and a record that
+  // failed it is never written to.
+  kInBackground,
+};
+
 struct Import {
   enum class Status {
     kAlreadyDone,  // an earlier start imported (or found nothing)
@@ -61,7 +73,8 @@ class Record final : public Store {
   // Opens the record at `file`, creating it and its folder when missing.
   // `busy_timeout_ms` is how long a lock held by another connection is
   // waited for, at opening and on every change.
-  static Opening Open(const std::filesystem::path& file, int busy_timeout_ms = 5000);
+  static Opening Open(const std::filesystem::path& file, int busy_timeout_ms = 5000,
+                      PageCheck page_check = PageCheck::kAtOpening);
 
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
@@ -102,7 +115,10 @@ class Record final : public Store {
  private:
   Record(sqlite::Database db, std::filesystem::path file, FileIdentity identity);
   // One try at the whole opening, waiting `busy_timeout_ms` at most for a lock.
-  static Opening OpenOnce(const std::filesystem::path& file, int busy_timeout_ms);
+  static Opening OpenOnce(const std::filesystem::path& file, int busy_timeout_ms,
+                          PageCheck page_check);
+  // Waits for a check left to the background; a failed one refuses.
+  Outcome Checked();
   // The statement for `sql`, prepared once; one SQLite refused is kept with
   // its reason (its step fails with it) and prepared again when next asked.
   sqlite::Statement& Prepared(std::string_view sql);
@@ -119,7 +135,9 @@ class Record final : public Store {
 
   sqlite::Database db_;
   std::filesystem::path file_;
-  FileIdentity identity_;  // of the file opened, checked at every write
+  FileIdentity identity_;                // of the file opened, checked at every write
+  std::future<std::string> page_check_;  // the check's finding, "" when whole
+  std::string damage_;                   // a finding of the check once read
   std::map<std::string, sqlite::Statement, std::less<>> statements_;
 };
 
