@@ -3,8 +3,8 @@
 style inlined (one file that works alone, even from file://; the wasm as
 base64 in a data block that the loader compiles as soon as it is parsed), its
 Content-Security-Policy allowing exactly those inline parts by their hashes,
-and beside it the service worker (its cache named after the page's hash),
-the manifest and the icons, drawn here."""
+and beside it the service worker (its cache named after its scope and the
+page's hash), the manifest and the icons, drawn here."""
 
 import argparse
 import base64
@@ -68,7 +68,7 @@ def main():
     wasm = base64.b64encode(args.wasm.read_bytes()).decode()
     loader = (source / "module_loader.js").read_text()
     script = "\n".join([args.module.read_text()] + [
-        (source / name).read_text() for name in ("calculator.js", "results.js", "page.js")])
+        (source / name).read_text() for name in ("calculator.js", "results.js", "table.js", "page.js")])
     # None may end its own element early.
     assert all("</script" not in text.lower() for text in (loader, script))
     assert "</style" not in style.lower()

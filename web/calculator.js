@@ -23,7 +23,15 @@ function makeCalculator(module) {
   const batchErr = f("titration_batch_err", "string", []);
   const rowsClear = f("titration_rows_clear", null, []);
   const rowsAdd = f("titration_rows_add", null,
-                    ["string", "string", "string", "string", "string", "number"]);
+                    ["string", "string", "string", "string", "string", "number", "string"]);
+  const rowsGrubbs = f("titration_rows_grubbs", "number", []);
+  const grubbsRow = f("titration_grubbs_row", "number", ["number"]);
+  const grubbsNote = f("titration_grubbs_note", "string", ["number"]);
+  const exportClear = f("titration_export_clear", null, []);
+  const exportAdd = f("titration_export_add", null,
+                      ["string", "string", "string", "string", "string", "string", "number", "string"]);
+  const exportText = f("titration_export_text", "string", []);
+  const meantSymbol = f("titration_meant_symbol", "string", ["string"]);
   const rowsStatistics = f("titration_rows_statistics", "string", ["number"]);
   const rowsClipboard = f("titration_rows_clipboard", "string", ["number"]);
   const rowsCsv = f("titration_rows_csv", "string", ["number"]);
@@ -47,17 +55,18 @@ function makeCalculator(module) {
   function withRows(rows, use) {
     rowsClear();
     for (const row of rows) {
-      rowsAdd(row.time, row.element, row.mass, row.edta, row.vx, row.hundredths);
+      rowsAdd(row.time, row.element, row.mass, row.edta, row.vx, row.hundredths, row.label);
     }
     return use();
   }
 
-  const kinds = ["content", "no content", "reported", "guard"];
+  const kinds = ["content", "no content", "reported", "guard", "unknown element"];
   return {
     elements: Array.from({length: elementCount()}, (_, i) => element(i)),
     // One press of "Okey": kind is "content", "no content", "reported" (an
-    // error with its message in report) or "guard" (a product that is not
-    // positive, where the window closes).
+    // error with its message in report), "guard" (a product that is not
+    // positive, where the window closes) or "unknown element" (the same,
+    // for an element text the table holds no molar mass for).
     press(texts, mark) {
       const kind = kinds[pressNow(texts.element, texts.mass, texts.edta, texts.vx, code(mark))];
       return {
@@ -97,7 +106,21 @@ function makeCalculator(module) {
         module._free(pointer);
       }
     },
+    // The symbol that an unknown element's text means, or "".
+    meantSymbol: (text) => meantSymbol(text),
     statistics: (rows, mark) => withRows(rows, () => rowsStatistics(code(mark))),
+    // The rows Grubbs' test names, each as {row, note}, row an index into rows.
+    grubbs: (rows) => withRows(rows, () => Array.from({length: rowsGrubbs()},
+      (_, i) => ({row: grubbsRow(i), note: grubbsNote(i)}))),
+    // The file for the desktop record's import (history/web_export.h).
+    exportText(rows) {
+      exportClear();
+      for (const row of rows) {
+        exportAdd(row.uuid, row.time, row.element, row.mass, row.edta, row.vx, row.hundredths,
+                  row.label);
+      }
+      return exportText();
+    },
     clipboardText: (rows, mark) => withRows(rows, () => rowsClipboard(code(mark))),
     csvText: (rows, mark) => withRows(rows, () => rowsCsv(code(mark))),
     contentText: (count, mark) => contentText(count, code(mark)),

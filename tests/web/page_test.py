@@ -7,172 +7,33 @@ reload, and the site offline through its service worker.
 
 Usage: page_test.py --site build-web/site --cases build-web/cases [unittest args]
 (--cases holds the tables and the native outputs that scripts/web.sh wrote).
+It runs the tests of findings_test.py and results_test.py beside its own.
 """
 
 import argparse
-import contextlib
-import functools
 import gzip
-import http.server
 import pathlib
 import shutil
 import sys
 import tempfile
-import threading
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-SITE = CASES = None
+from browser import BrowserCase, Page, Paths, local_server, start_browser, stop_browser
+
 NAMES = ["Элемент", "Навеска", "Vэдта", "Vx", "Result", "Okey"]
-GUARD = ("Nothing was computed: the mass, both volumes and the element's molar mass must all "
-         "be positive. The window program closes here; the page keeps your input.")
-
-
-def start_browser(lang="en-US", downloads=None):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    profile = tempfile.mkdtemp(prefix="titration-chromium-")
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", f"--user-data-dir={profile}", f"--lang={lang}",
-                     "--window-size=900,700"):
-        options.add_argument(argument)
-    options.add_experimental_option("prefs", {"intl.accept_languages": lang})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    driver.profile = profile
-    if downloads:
-        driver.execute_cdp_cmd("Page.setDownloadBehavior",
-                               {"behavior": "allow", "downloadPath": str(downloads)})
-    return driver
-
-
-def stop_browser(driver):
-    driver.quit()
-    shutil.rmtree(driver.profile, ignore_errors=True)
-
-
-class Page:
-    """One page in a browser, its controls by accessible name."""
-
-    def __init__(self, driver, url):
-        self.driver = driver
-        driver.get(url)
-        self.wait_ready()
-
-    def wait_ready(self):
-        WebDriverWait(self.driver, 30).until(lambda d: self.control("Okey").is_enabled())
-
-    def control(self, name):
-        found = [e for e in self.driver.find_elements(
-                     By.CSS_SELECTOR, "input:not(tbody input), button, table, p")
-                 if e.accessible_name == name]
-        if len(found) != 1:
-            raise AssertionError(f"{len(found)} controls named {name!r}")
-        return found[0]
-
-    def value(self, name):
-        return self.control(name).get_attribute("value")
-
-    def focused_name(self):
-        return self.driver.switch_to.active_element.accessible_name
-
-    def heading(self):
-        return self.driver.find_element(By.ID, "heading").text
-
-    def dialog_text(self):
-        """The open error dialog's text, or None."""
-        dialog = self.driver.find_element(By.ID, "error-dialog")
-        if dialog.get_attribute("open") is None:
-            return None
-        return dialog.find_element(By.ID, "error-text").text
-
-    def keys(self, *keys):
-        self.driver.switch_to.active_element.send_keys(*keys)
-
-    def type_case(self, element, mass, edta, vx):
-        """As a user: click the element box, select its text, type; Tab into
-        each field (which selects its text) and type; Tab to Okey, Space."""
-        box = self.control("Элемент")
-        box.click()
-        box.send_keys(Keys.CONTROL, "a")
-        box.send_keys(Keys.BACKSPACE)
-        if element:
-            box.send_keys(element)
-        for text in (mass, edta, vx):
-            self.keys(Keys.TAB)
-            self.keys(text)
-        self.keys(Keys.TAB)
-        assert self.focused_name() == "Okey", self.focused_name()
-        self.keys(Keys.SPACE)
-
-    def close_dialog(self, key=Keys.ESCAPE):
-        self.keys(key)
-        WebDriverWait(self.driver, 5).until(lambda d: self.dialog_text() is None)
-
-    def rows(self):
-        # Read at once: the table is drawn anew on every change.
-        return self.driver.execute_script(
-            "return [...document.querySelectorAll('#results tbody tr')].map("
-            "(tr) => [...tr.cells].slice(1).map((td) => td.textContent));")
-
-    def answer(self, yes):
-        self.driver.find_element(By.ID, "question-yes" if yes else "question-no").click()
-
-    def clear_results(self):
-        if self.rows():
-            self.control("Clear").click()
-            self.answer(True)
-            WebDriverWait(self.driver, 5).until(lambda d: not self.rows())
-
-    def module_batch(self, text, mark):
-        """The text through the page's own module, as titration-calc --batch."""
-        return self.driver.execute_async_script(
-            "const [text, mark, done] = arguments;"
-            "TitrationModule().then((m) => done(makeCalculator(m).batch(text, mark)));",
-            text, mark)
-
-
-class BrowserCase(unittest.TestCase):
-    lang = "en-US"
-
-    @classmethod
-    def setUpClass(cls):
-        cls.downloads = pathlib.Path(tempfile.mkdtemp(prefix="titration-downloads-"))
-        cls.driver = start_browser(cls.lang, cls.downloads)
-
-    @classmethod
-    def tearDownClass(cls):
-        stop_browser(cls.driver)
-        shutil.rmtree(cls.downloads, ignore_errors=True)
-
-    def setUp(self):
-        self.page = Page(self.driver, (SITE / "index.html").as_uri())
-
-    def assert_table_agrees(self, name, mark):
-        table = (CASES / f"{name}.txt").read_text(encoding="utf-8")
-        got = self.page.module_batch(table, mark)
-        for part, text in (("out", got["out"]), ("err", got["err"]),
-                           ("status", f"{got['status']}\n")):
-            native = (CASES / f"native-{name}.{part}").read_bytes()
-            mine = text.encode("utf-8")
-            if native != mine:
-                lines = list(zip(native.decode("utf-8", "replace").splitlines(),
-                                 mine.decode("utf-8", "replace").splitlines()))
-                first = next((i for i, (a, b) in enumerate(lines) if a != b), len(lines))
-                self.fail(f"the {name} table's {part} differs from native at line {first + 1}: "
-                          f"{lines[first] if first < len(lines) else '(length)'}")
+GUARD = ("Nothing was computed: the mass and both volumes must be numbers above 0. "
+         "Correct them and press Okey again.")
 
 
 class PageTest(BrowserCase):
     def test_controls_have_their_accessible_names_and_okey_waits_for_the_module(self):
         for name in NAMES:
             self.page.control(name)
-        source = (SITE / "index.html").read_text(encoding="utf-8")
+        source = (Paths.site / "index.html").read_text(encoding="utf-8")
         self.assertIn('<button id="okey" type="button" disabled>Okey</button>', source)
         self.assertEqual(self.page.control("Навеска").get_attribute("title"),
                          "Введите массу навески в граммах.")
@@ -191,7 +52,7 @@ class PageTest(BrowserCase):
     def test_index_html_alone_in_another_folder_computes(self):
         with tempfile.TemporaryDirectory() as folder:
             alone = pathlib.Path(folder) / "index.html"
-            shutil.copyfile(SITE / "index.html", alone)
+            shutil.copyfile(Paths.site / "index.html", alone)
             page = Page(self.driver, alone.as_uri())
             page.type_case("Sr", "0.25", "12.5", "20")
             self.assertEqual(page.value("Result"), "10.95%")
@@ -214,7 +75,7 @@ class PageTest(BrowserCase):
             self.driver.set_window_size(size["width"], size["height"])
 
     def test_the_page_stays_within_its_size(self):
-        data = (SITE / "index.html").read_bytes()
+        data = (Paths.site / "index.html").read_bytes()
         self.assertLessEqual(len(data), 400 * 1024)
         self.assertLessEqual(len(gzip.compress(data, 9)), 150 * 1024)
 
@@ -320,7 +181,7 @@ class PageTest(BrowserCase):
         self.assertEqual(field.get_attribute("value"), "1" * 32766 + "2")
 
     def test_where_the_window_closes_the_page_keeps_every_input(self):
-        for keys, mass in (("E", "0"), ("E", "-1"), ("X", "1")):
+        for keys, mass in (("E", "0"), ("E", "-1")):
             with self.subTest(element=keys, mass=mass):
                 self.page.type_case(keys, mass, "10", "10")
                 WebDriverWait(self.driver, 5).until(lambda d: self.page.dialog_text())
@@ -344,26 +205,27 @@ class PageTest(BrowserCase):
         page.wait_ready()
         WebDriverWait(self.driver, 5).until(lambda d: len(page.rows()) == 3)
         rows = page.rows()
-        self.assertEqual([r[1:] for r in rows], [["Eu", "0.5", "10", "10", "15.2"],
-                                                 ["Eu", "1", "10", "10", "7.6"],
-                                                 ["Sr", "0.25", "12.5", "20", "10.95"]])
-        self.assertRegex(rows[0][0], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
-        boxes = self.driver.find_elements(By.CSS_SELECTOR, "#results tbody input[type=checkbox]")
+        self.assertEqual([r[1:] for r in rows], [["Eu", "0.5", "10", "10", "15.20", ""],
+                                                 ["Eu", "1", "10", "10", "7.60", ""],
+                                                 ["Sr", "0.25", "12.5", "20", "10.95", ""]])
+        # The browser's language, with seconds and the year in full.
+        self.assertRegex(rows[0][0], r"^\d\d/\d\d/\d{4}, \d\d:\d\d:\d\d [AP]M$")
+        boxes = page.row_boxes()
         boxes[0].click()
-        self.assertEqual(page.control("Statistics").text, "")
+        self.assertEqual(page.statistics(),
+                         "Select two or more rows of one element for their statistics.")
         boxes[1].click()
         # 15.2 and 7.6: mean 11.4, s = 7.6 / sqrt 2 = 5.374, RSD 47.14 %,
         # t(1) = 12.706 gives 12.706 * 5.374 / sqrt 2 = 48.28.
-        self.assertEqual(page.control("Statistics").text,
+        self.assertEqual(page.statistics(),
                          "n = 2   mean = 11.400 %   s = 5.374 %   RSD = 47.14 %   95 % CI ±48.284 %")
         page.control("Select all").click()
-        self.assertEqual(page.control("Statistics").text,
+        self.assertEqual(page.statistics(),
                          "The selected rows are for different elements; select rows of one element.")
         page.control("Download CSV").click()
         csv = self.downloads / "history.csv"
         WebDriverWait(self.driver, 10).until(lambda d: csv.exists() and csv.stat().st_size)
         lines = csv.read_bytes().decode("utf-8").split("\r\n")
-        # The desktop's columns; the page keeps no sample labels.
         self.assertEqual(lines[0], "Date,Element,Mass (g),V EDTA,Vx,Content (%),Sample")
         self.assertEqual([line.split(",", 1)[1] for line in lines[1:4]],
                          ["Eu,0.5,10,10,15.2,", "Eu,1,10,10,7.6,", "Sr,0.25,12.5,20,10.95,"])
@@ -382,8 +244,7 @@ class PageTest(BrowserCase):
                           "Sr\t0.25\t12.5\t20\t10.95\t"])
         # Delete asks first; No keeps the rows.
         page.control("Select all").click()  # none checked
-        boxes = self.driver.find_elements(By.CSS_SELECTOR, "#results tbody input[type=checkbox]")
-        boxes[2].click()
+        page.row_boxes()[2].click()
         page.control("Delete").click()
         page.answer(False)
         self.assertEqual(len(page.rows()), 3)
@@ -403,7 +264,7 @@ class PageTest(BrowserCase):
         self.page.clear_results()
         first = self.driver.current_window_handle
         self.driver.switch_to.new_window("tab")
-        second = Page(self.driver, (SITE / "index.html").as_uri())
+        second = Page(self.driver, (Paths.site / "index.html").as_uri())
         presses = ("const [n, done] = arguments; const okey = document.getElementById('okey');"
                    "const texts = {element: 'Eu', mass: '0.5', edta: '10', vx: '10'};"
                    "for (const id in texts) document.getElementById(id).value = texts[id];"
@@ -413,7 +274,7 @@ class PageTest(BrowserCase):
         self.driver.execute_async_script(presses, 40)
         for handle in (first, self.driver.window_handles[-1]):
             self.driver.switch_to.window(handle)
-            WebDriverWait(self.driver, 20).until(lambda d: len(self.page.rows()) == 80)
+            WebDriverWait(self.driver, 20).until(lambda d: self.page.count() == 80)
         self.driver.switch_to.window(self.driver.window_handles[-1])
         self.driver.close()
         self.driver.switch_to.window(first)
@@ -457,30 +318,11 @@ class GermanPageTest(BrowserCase):
         self.assert_table_agrees("comma", ",")
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-@contextlib.contextmanager
-def local_server(folder):
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=str(folder)))
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield server
-    finally:
-        if thread.is_alive():
-            server.shutdown()
-            server.server_close()
-
-
 class OfflineTest(unittest.TestCase):
     def test_after_one_visit_the_site_loads_and_computes_with_the_server_gone(self):
         driver = start_browser()
         try:
-            with local_server(SITE) as server:
+            with local_server(Paths.site) as server:
                 url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
                 page = Page(driver, url)
                 driver.set_script_timeout(30)
@@ -505,13 +347,22 @@ class OfflineTest(unittest.TestCase):
 
 
 def main():
-    global SITE, CASES
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True, type=pathlib.Path)
     parser.add_argument("--cases", required=True, type=pathlib.Path)
     args, rest = parser.parse_known_args()
-    SITE, CASES = args.site.resolve(), args.cases.resolve()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    Paths.site, Paths.cases = args.site.resolve(), args.cases.resolve()
+    import findings_test  # noqa: E402  (beside this file)
+    import results_test  # noqa: E402
+    loader = unittest.TestLoader()
+    suite = unittest.TestSuite(loader.loadTestsFromModule(m)
+                               for m in (sys.modules[__name__], findings_test, results_test))
+    if rest:  # "Class.test" here, or "findings_test.Class.test"
+        suite = unittest.TestSuite(
+            loader.loadTestsFromName(name, None if name.split(".")[0].endswith("_test")
+                                     else sys.modules[__name__]) for name in rest)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
 
 
 if __name__ == "__main__":
