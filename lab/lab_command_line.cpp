@@ -12,6 +12,7 @@
 #include "lab/lab_usage.h"
 #include "lab/migrations.h"
 #include "lab/people.h"
+#include "lab/results_check.h"
 
 namespace lab {
 namespace {
@@ -74,7 +75,15 @@ int Verify(const VerifyCommand& command, std::ostream& out, std::ostream& err) {
     out << "rows 1 to " << check.rows << " fit\n";
     return kChainBroken;
   }
-  out << "the audit trail fits: " << check.rows << " rows, up to its head\n";
+  const ResultsCheck results = CheckResults(*connection);
+  if (results.error) return Refused(*results.error, err);
+  if (results.first_mismatch) {
+    out << "result " << results.first_mismatch->id
+        << " does not match its audit trail: " << results.first_mismatch->why << "\n";
+    return kChainBroken;
+  }
+  out << "the audit trail fits: " << check.rows << " rows, up to its head; " << results.results
+      << " results match it\n";
   return kDone;
 }
 

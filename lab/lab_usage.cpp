@@ -19,9 +19,11 @@ const std::string_view kUsage =
     "  add-person  make ROLE a person of the lab: the role with its login (unless\n"
     "              it exists), the group, and the full name reports show\n"
     "  verify      check the audit trail's hash chain from its first row to its\n"
-    "              head and name the first row that does not fit\n"
+    "              head and every result against its trail, and name the first\n"
+    "              row or result that does not fit\n"
     "\n"
-    "Exit status: 0 done (verify: every row fits); 1 verify found a row that does\n"
-    "not fit; 2 the server refused; 64 wrong usage; 69 no connection to the server.\n";
+    "Exit status: 0 done (verify: everything fits); 1 verify found a row or a\n"
+    "result that does not fit; 2 the server refused; 64 wrong usage; 69 no\n"
+    "connection to the server.\n";
 
 }  // namespace lab

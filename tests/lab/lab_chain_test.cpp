@@ -8,7 +8,8 @@
 #include "tests/lab/lab_fixture.h"
 
 // The audit trail's hash chain: written in turns by concurrent writers,
-// and any single tampering by the superuser named by titration-lab verify.
+// and any single tampering by the superuser, with the trail or with a
+// result, named by titration-lab verify.
 namespace lab_test {
 namespace {
 
@@ -41,7 +42,8 @@ TEST(LabChain, VerifyNamesTheFirstRowThatDoesNotFit) {
     std::string tampering;
     std::string named;  // what verify must say first
   };
-  // Rows 1 to 3 are people, 4 to 9 alternately a result's insert and label.
+  // Rows 1 to 3 are people, 4 to 9 alternately a result's insert and label;
+  // the results are 1 to 3.
   const Case cases[] = {
       {"changed", "UPDATE titration.audit SET new_value = 'S9' WHERE seq = 5",
        "audit row 5 does not fit: its content does not give its hash"},
@@ -56,6 +58,16 @@ TEST(LabChain, VerifyNamesTheFirstRowThatDoesNotFit) {
        "audit row 7 does not fit: it follows row 5"},
       {"cut_off", "DELETE FROM titration.audit WHERE seq = 9",
        "audit row 9 does not fit: the head names it, but the trail ends at row 8"},
+      {"content", "UPDATE titration.results SET content_hundredths = 1 WHERE id = 2",
+       "result 2 does not match its audit trail: its fields or content are not those its insert"},
+      {"field", "UPDATE titration.results SET volume_x = '10.0' WHERE id = 3",
+       "result 3 does not match its audit trail: its fields or content"},
+      {"label", "UPDATE titration.results SET label = 'S9' WHERE id = 3",
+       "result 3 does not match its audit trail: its label is not the one its trail ends with"},
+      {"deleted", "UPDATE titration.results SET deleted_at = now() WHERE id = 1",
+       "result 1 does not match its audit trail: it is not deleted or live as its trail says"},
+      {"result_removed", "DELETE FROM titration.results WHERE id = 2",
+       "result 2 does not match its audit trail: its trail records it, but the result is gone"},
   };
   for (const Case& c : cases) {
     const std::string database = "lab_chain_" + c.name;
@@ -63,7 +75,7 @@ TEST(LabChain, VerifyNamesTheFirstRowThatDoesNotFit) {
     FillTrail(database);
     const ProgramRun clean = Lab({"verify", Conninfo("bob", database)});
     ASSERT_EQ(clean.status, 0) << c.name << ": " << clean.out << clean.err;
-    EXPECT_EQ(clean.out, "the audit trail fits: 9 rows, up to its head\n");
+    EXPECT_EQ(clean.out, "the audit trail fits: 9 rows, up to its head; 3 results match it\n");
 
     Tamper(database, c.tampering);
     const ProgramRun verify = Lab({"verify", Conninfo(TestCluster::kSuperuser, database)});
@@ -96,8 +108,9 @@ TEST(LabChain, ConcurrentWritersChainEveryRowOntoTheOneBefore) {
   const ProgramRun verify = Lab({"verify", Conninfo("rita", database)});
   EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
   const int rows = 3 + 2 * kWriters * kPresses;
-  EXPECT_EQ(verify.out,
-            "the audit trail fits: " + std::to_string(rows) + " rows, up to its head\n");
+  EXPECT_EQ(verify.out, "the audit trail fits: " + std::to_string(rows) +
+                            " rows, up to its head; " + std::to_string(kWriters * kPresses) +
+                            " results match it\n");
   Connection connection = Superuser(database);
   const Result counts = connection.Execute(
       "SELECT count(*), count(DISTINCT previous_hash), max(seq),"

@@ -302,6 +302,10 @@ TEST_F(LabRights, AllowedChangesAreAttributedAuditedAndAnnounced) {
                           "{\"id\": " + id + ", \"what\": \"delete\"}",
                           "{\"id\": " + id + ", \"what\": \"restore\"}",
                       }));
+  // Labels, deletions and restores by several people leave a record that
+  // matches its trail.
+  const ProgramRun verify = Lab({"verify", Conninfo("bob", kDatabase)});
+  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
 }
 
 }  // namespace
