@@ -397,6 +397,7 @@
     table.showLatest(rows, total);
     performance.mark("titration-table-ready");  // for the page's benchmark
     if (total > rows.length) await reloadAll();
+    performance.mark("titration-table-read");  // every row: for the benchmark
     if (state.kept && await resultsStore.persist() === false) {
       note("persist", "The browser has not promised to keep these results: it may clear them " +
         "when space runs short, and a private window forgets them when it closes. " +

@@ -17,7 +17,7 @@ function makeResultsTable({frame, table, format, onChecks, onLabel}) {
   let shown = [];            // what the filter lets through, in the sort's order
   let unread = 0;            // rows still being read, drawn as blank rows first
   let filter = "";
-  let sort = {key: "time", descending: false};
+  let sort = {key: "id", descending: false};  // as pressed, until a column is chosen
   const checked = new Set();
   let marks = new Map();     // row key → Grubbs' note
   let pitch = 0;             // a row's height
@@ -161,6 +161,7 @@ function makeResultsTable({frame, table, format, onChecks, onLabel}) {
     return t;
   }
   const KEYS = {
+    id: (a, b) => a.id - b.id,
     time: (a, b) => instant(a) - instant(b),
     element: (a, b) => collator.compare(a.element, b.element),
     mass: (a, b) => collator.compare(a.mass, b.mass),
@@ -174,9 +175,10 @@ function makeResultsTable({frame, table, format, onChecks, onLabel}) {
     const order = KEYS[sort.key](a, b);
     return (sort.descending ? -order : order) || (a.id - b.id);
   }
+  // Rows are kept in key order, so the order as pressed needs no sort.
   function arrange() {
     shown = all.filter(passes);
-    shown.sort(compare);
+    if (sort.key !== "id" || sort.descending) shown.sort(compare);
   }
   // Where a row goes in the shown rows, found by halving.
   function place(row) {
@@ -260,7 +262,10 @@ function makeResultsTable({frame, table, format, onChecks, onLabel}) {
     // view when `show`.
     add(row, show) {
       if (byId.has(row.id)) return;
-      all.push(row);
+      // Kept in key order, whichever tab's row comes first.
+      let at = all.length;
+      while (at > 0 && all[at - 1].id > row.id) --at;
+      all.splice(at, 0, row);
       byId.set(row.id, row);
       if (!passes(row)) return render();
       const index = place(row);

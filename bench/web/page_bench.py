@@ -4,10 +4,14 @@
 - page ready: from navigation start to "Okey" enabled (the module compiled
   and started), against the load of a plain page of the same size;
 - batch: lines per second of the case table through the page's module,
-  against the native titration-calc --batch on the same file.
+  against the native titration-calc --batch on the same file;
+- with 100,000 results kept: the page ready (Okey enabled and the table's
+  first screen drawn) from navigation start; a press of Okey to its row on
+  the screen (the next frame after the row is in the frame's view); and the
+  longest task (Long Tasks API) during the presses.
 
 Usage: page_bench.py --site build-web/site --native build-web/native/app/titration-calc
-                     --table build-web/cases/point.txt [--runs 10]
+                     --table build-web/cases/point.txt [--runs 10] [--rows 100000]
 """
 
 import argparse
@@ -19,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "web"))
-from page_test import start_browser, stop_browser  # noqa: E402
+from browser import fill_results, start_browser, stop_browser  # noqa: E402
 
 
 def load_ms(driver, url, script):
@@ -38,6 +42,46 @@ LOADED = """const done = arguments[0];
   const nav = performance.getEntriesByType("navigation")[0];
   if (nav && nav.loadEventEnd > 0) done(nav.loadEventEnd); else setTimeout(wait, 1);
 })();"""
+READY_WITH_TABLE = """const done = arguments[0];
+(function wait() {
+  const marks = ["titration-ready", "titration-table-ready"].map(
+    (name) => performance.getEntriesByName(name)[0]);
+  if (marks.every(Boolean)) done(Math.max(...marks.map((m) => m.startTime)));
+  else setTimeout(wait, 1);
+})();"""
+# Until every row is read (the presses are timed on a page at rest).
+READ = """const done = arguments[0];
+(function wait() {
+  if (performance.getEntriesByName("titration-table-read").length) setTimeout(done, 500);
+  else setTimeout(wait, 10);
+})();"""
+# One press: from the click to the frame after its row is in view, with
+# every long task meanwhile.
+PRESS = """const [label, done] = arguments;
+const okey = document.getElementById("okey");
+const frame = document.getElementById("table-frame");
+const body = document.querySelector("#results tbody");
+const texts = {element: "Eu", mass: "0.5", edta: "10", vx: label};
+for (const id in texts) document.getElementById(id).value = texts[id];
+const long = [];
+const observer = new PerformanceObserver((list) => long.push(...list.getEntries().map((e) => e.duration)));
+observer.observe({type: "longtask"});
+const inView = () => [...body.rows].some((tr) => {
+  if (!tr.cells[5] || tr.cells[5].textContent !== label) return false;
+  const r = tr.getBoundingClientRect(), f = frame.getBoundingClientRect();
+  return r.top >= f.top - 1 && r.bottom <= f.bottom + 1;
+});
+const start = performance.now();
+const seen = new MutationObserver(() => {
+  if (!inView()) return;
+  seen.disconnect();
+  requestAnimationFrame(() => setTimeout(() => {
+    const ms = performance.now() - start;
+    setTimeout(() => { observer.disconnect(); done({ms, long}); }, 100);
+  }, 0));
+});
+seen.observe(body, {childList: true, subtree: true});
+okey.click();"""
 BATCH = """const [text, done] = arguments;
 TitrationModule().then((m) => {
   const calculator = makeCalculator(m);
@@ -53,6 +97,7 @@ def main():
     parser.add_argument("--native", required=True, type=pathlib.Path)
     parser.add_argument("--table", required=True, type=pathlib.Path)
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--rows", type=int, default=100000)
     args = parser.parse_args()
     page = args.site.resolve() / "index.html"
     size = page.stat().st_size
@@ -73,6 +118,14 @@ def main():
             driver.get(page.as_uri())
             page_ms = statistics.median(
                 driver.execute_async_script(BATCH, table) for _ in range(3))
+            # The results kept: the page's own store, filled in one go.
+            fill_results(driver, args.rows)
+            full_ready = statistics.median(
+                load_ms(driver, page.as_uri(), READY_WITH_TABLE) for _ in range(args.runs))
+            driver.get(page.as_uri())
+            driver.execute_async_script(READY_WITH_TABLE)
+            driver.execute_async_script(READ)
+            presses = [driver.execute_async_script(PRESS, f"{10 + i}") for i in range(args.runs)]
         finally:
             stop_browser(driver)
     native_s = []
@@ -88,6 +141,13 @@ def main():
           f"ratio {ready / loaded:.2f} (median of {args.runs})")
     print(f"batch: {page_rate:,.0f} lines/s in Chromium, {native_rate:,.0f} lines/s native; "
           f"ratio {page_rate / native_rate:.2f} ({lines} lines)")
+    press_ms = [p["ms"] for p in presses]
+    long_tasks = [ms for p in presses for ms in p["long"]]
+    print(f"with {args.rows:,} results kept: page ready with the table's first screen "
+          f"{full_ready:.1f} ms (median of {args.runs}); a press to its row on screen "
+          f"{statistics.median(press_ms):.1f} ms median, {max(press_ms):.1f} ms at most "
+          f"({len(press_ms)} presses); tasks over 50 ms during the presses: {len(long_tasks)}"
+          f"{f', the longest {max(long_tasks):.1f} ms' if long_tasks else ''}")
 
 
 if __name__ == "__main__":
