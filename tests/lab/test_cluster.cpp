@@ -119,7 +119,7 @@ bool MakeCertificates(const fs::path& folder, std::string* why) {
                            why);
 }
 
-bool Configure(const fs::path& folder, std::string* why) {
+bool Configure(const fs::path& folder, bool durable, std::string* why) {
   const fs::path data = folder / "data";
   std::ofstream conf(data / "postgresql.conf", std::ios::app);
   conf << "listen_addresses = '127.0.0.1'\n"
@@ -127,10 +127,8 @@ bool Configure(const fs::path& folder, std::string* why) {
        << "ssl = on\n"
        << "ssl_cert_file = '" << (folder / "server.crt").string() << "'\n"
        << "ssl_key_file = '" << (folder / "server.key").string() << "'\n"
-       << "ssl_ca_file = '" << (folder / "ca.crt").string()
-       << "'\n"
-       // The tests never survive a power cut, so the server need not either.
-       << "fsync = off\n";
+       << "ssl_ca_file = '" << (folder / "ca.crt").string() << "'\n";
+  if (!durable) conf << "fsync = off\n";
   std::ofstream hba(data / "pg_hba.conf", std::ios::trunc);
   hba << "local all all trust\n"
       << "hostssl all all 127.0.0.1/32 cert\n";
@@ -145,7 +143,7 @@ bool Configure(const fs::path& folder, std::string* why) {
 
 }  // namespace
 
-std::optional<TestCluster> TestCluster::Start(std::string* why) {
+std::optional<TestCluster> TestCluster::Start(std::string* why, bool durable) {
   char folder_template[] = "/tmp/titration-pg-XXXXXX";
   if (!::mkdtemp(folder_template)) {
     *why = "no temporary folder";
@@ -161,7 +159,7 @@ std::optional<TestCluster> TestCluster::Start(std::string* why) {
                             "-U", std::string(kSuperuser), "-A", "trust", "-E", "UTF8",
                             "--no-locale", "--no-sync"}),
            why, folder) ||
-      !Configure(folder, why)) {
+      !Configure(folder, durable, why)) {
     return std::nullopt;
   }
   // A port found free may be taken before the server binds it: a few tries.

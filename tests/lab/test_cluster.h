@@ -15,8 +15,10 @@ namespace lab_test {
 
 class TestCluster {
  public:
-  // Starts a cluster; nullopt with `why` filled when it could not.
-  static std::optional<TestCluster> Start(std::string* why);
+  // Starts a cluster; nullopt with `why` filled when it could not. A
+  // durable one syncs its commits to disk as a lab's server would; the
+  // tests' cluster need not survive a power cut.
+  static std::optional<TestCluster> Start(std::string* why, bool durable = false);
   TestCluster(TestCluster&& other) noexcept;
   TestCluster& operator=(TestCluster&&) = delete;
   ~TestCluster();  // stops the server (immediate) and removes the folder
