@@ -177,6 +177,18 @@ open.onsuccess = () => {
 };""", count, element, hundredths)
 
 
+def stored_labels(driver):
+    """The labels in the store of the page open in `driver`, in key order."""
+    return driver.execute_async_script("""
+const done = arguments[0];
+const folder = location.pathname.slice(0, location.pathname.lastIndexOf("/") + 1);
+const open = indexedDB.open(`titration ${folder}`, 1);
+open.onsuccess = () => {
+  const all = open.result.transaction("results").objectStore("results").getAll();
+  all.onsuccess = () => { open.result.close(); done(all.result.map((row) => row.label)); };
+};""")
+
+
 class BrowserCase(unittest.TestCase):
     lang = "en-US"
     prefs = None

@@ -8,7 +8,7 @@ import re
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from browser import BrowserCase
+from browser import BrowserCase, stored_labels
 
 UUID = re.compile(r"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
 HINT = "Select two or more rows of one element for their statistics."
@@ -48,6 +48,9 @@ class ResultsTableTest(BrowserCase):
     def test_labels_are_edited_in_the_table_and_kept(self):
         self.label(0, "melt 12")
         self.label(2, "melt 12, again")
+        # Each edit is kept as it is typed.
+        WebDriverWait(self.driver, 5).until(
+            lambda d: stored_labels(d) == ["melt 12", "", "melt 12, again", "", ""])
         self.driver.refresh()
         self.page.wait_ready()
         WebDriverWait(self.driver, 5).until(lambda d: len(self.page.rows()) == 5)
