@@ -98,7 +98,6 @@ class Natural {
     }
     return std::strong_ordering::equal;
   }
-  friend bool operator==(const Natural& a, const Natural& b) = default;
 
   std::uint64_t Low64() const { return Limb(0) | std::uint64_t{Limb(1)} << 32; }
 

@@ -221,6 +221,30 @@ class HistoryCommandsTest : public QObject {
     QVERIFY(table->setData(first, QString(200, u'y')));
   }
 
+  // At its first opening the latest row, which is current, is whole in
+  // view, and Ctrl+End brings it back after Ctrl+Home.
+  void LatestRowIsWholeInView() {
+    Window window;
+    for (int i = 0; i < 60; ++i) Window::Insert(*window.record, Row("Eu", "15.2"));
+    window.model->Reload();
+    window.window().StartOnLatestRow();
+    QVERIFY(window.Show());
+    QTableView* table = window.Table();
+    const auto whole = [table] {
+      return table->viewport()->rect().contains(table->visualRect(table->currentIndex()));
+    };
+    QCOMPARE(table->currentIndex().row(), 59);
+    QVERIFY2(whole(), qPrintable(QStringLiteral("row at %1, %2 high, in a viewport %3 high")
+                                     .arg(table->visualRect(table->currentIndex()).y())
+                                     .arg(table->visualRect(table->currentIndex()).height())
+                                     .arg(table->viewport()->height())));
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(table->currentIndex().row(), 0);
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(table->currentIndex().row(), 59);
+    QVERIFY(whole());
+  }
+
   // A size and place kept on a larger screen (or at another scale) opens
   // with the buttons on the screen.
   void KeptGeometryOpensOnTheScreen() {

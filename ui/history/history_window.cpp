@@ -254,6 +254,10 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   chart_update_->setInterval(0);
   connect(chart_update_, &QTimer::timeout, this, &HistoryWindow::UpdateChart);
   follow_->start(kFollowMilliseconds);
+  // The table takes its height only once the window is laid out on the
+  // screen (the border to the chart placed, the window manager's size): the
+  // current row, in view before, stays whole in view.
+  table_->viewport()->installEventFilter(this);
   view_state_->SizeColumns();
   StartOnLatestRow();
   view_state_->RestoreGeometry(QSize(780, 720));
@@ -296,6 +300,22 @@ void HistoryWindow::AddFocusKeys() {
 void HistoryWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   view_state_->KeepGeometry();
+}
+
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && event->type() == QEvent::Resize) {
+    const QModelIndex current = table_->currentIndex();
+    if (current.isValid() && table_->viewport()->rect().intersects(table_->visualRect(current))) {
+      // After the view has laid itself out for the new size.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (table_->currentIndex().isValid()) table_->scrollTo(table_->currentIndex());
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {

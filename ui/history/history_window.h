@@ -58,6 +58,7 @@ class HistoryWindow : public QMainWindow {
   ControlChart* Chart() const { return chart_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
