@@ -72,6 +72,23 @@ class ReplicateReportTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("Control chart of Eu: n = 2")));
   }
 
+  // A label's runs of spaces and its leading tab are kept, not folded into
+  // one space as markup would; a label isolated from its neighbours keeps
+  // its isolating marks.
+  void SpacesOfALabelAreKept() {
+    ui::ReplicateReport report = Report();
+    const QString isolated = QStringLiteral("\u2068ABC\u202E321cod.exe\u2069");
+    report.rows = {{QStringLiteral("Eu"), QStringLiteral("15.20"), QStringLiteral("\tS   12  b")},
+                   {QStringLiteral("Eu"), QStringLiteral("15.30"), isolated}};
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    const std::unique_ptr<QTextDocument> document = ui::ReportDocument(report, writer);
+    const QString text = document->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("\tS   12  b")), qPrintable(text));
+    QVERIFY(text.contains(isolated));
+  }
+
   // However the page's width breaks the statistics line, a figure keeps
   // its "%": no line of it begins with one.
   void FiguresKeepTheirPercentSign() {
