@@ -126,22 +126,33 @@ class MainWindowTest : public QObject {
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   }
 
-  void MenuHasExitThenHistory() {
+  void MenuHasExitThenHistoryThenTitrant() {
     Window window;
     auto* menu = window.Get<QMenuBar>("MainMenu1");
     QCOMPARE(window.form.menuBar(), menu);
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 4);
     QAction* exit = menu->actions().front();
     QCOMPARE(exit->objectName(), QStringLiteral("Exit1"));
     QCOMPARE(exit->text(), QStringLiteral("&Exit"));
     QCOMPARE(exit->menu(), nullptr);
-    QAction* history = menu->actions().back();
+    QAction* history = menu->actions().at(1);
     QCOMPARE(history->objectName(), QStringLiteral("History1"));
     QCOMPARE(history->text(), QStringLiteral("&History"));
     QCOMPARE(history->menu(), nullptr);
     QSignalSpy requested(&window.form, &ui::TForm1::HistoryRequested);
     history->trigger();
     QCOMPARE(requested.size(), 1);
+    QAction* titrant = menu->actions().at(2);
+    QCOMPARE(titrant->objectName(), QStringLiteral("Titrant1"));
+    QCOMPARE(titrant->text(), QStringLiteral("&Titrant…"));
+    QSignalSpy titrant_requested(&window.form, &ui::TForm1::TitrantRequested);
+    titrant->trigger();
+    QCOMPARE(titrant_requested.size(), 1);
+    // The mark of the lot in use: hidden while none is current.
+    QAction* mark = menu->actions().back();
+    QCOMPARE(mark->objectName(), QStringLiteral("TitrantMark1"));
+    QVERIFY(!mark->isVisible());
+    QVERIFY(!mark->isEnabled());
   }
 
   void HeadingsAreLegibleOnTheSurface() {

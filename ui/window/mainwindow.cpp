@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/content_calculation.h"
+#include "core/correction_factor.h"
 #include "core/element_table.h"
 #include "ui/platform/font_fallback.h"
 #include "ui/platform/frame_extents.h"
@@ -42,6 +43,8 @@ TForm1::TForm1(core::WorkingValues& values, QWidget* parent)
   for (QWidget* control : ui_->Surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     control->installEventFilter(this);
   }
+  result_tooltip_ = ui_->Edit4->toolTip();
+  result_description_ = ui_->Edit4->accessibleDescription();
   UpdateExtent();
 }
 
@@ -91,14 +94,67 @@ void TForm1::Edit1Exit() {
 }
 
 void TForm1::Button1Click() {
+  // The record says which lot is current at each press: another copy of
+  // the program may have made another one current meanwhile.
+  const std::optional<WindowTitrant> titrant =
+      titrant_source_ ? titrant_source_() : std::optional<WindowTitrant>();
+  ShowTitrant(titrant);
+  core::CorrectionFactor factor;
+  if (titrant) {
+    const std::optional<core::CorrectionFactor> read =
+        core::CorrectionFactor::FromText(titrant->factor, '.');
+    if (!read) {
+      Application::Instance()->ShowMessage(
+          QStringLiteral("The K of the titrant lot %1 cannot be read; nothing was computed.")
+              .arg(titrant->lot));
+      return;
+    }
+    factor = *read;
+  }
   core::ContentOutcome outcome;
-  if (!Dispatch([&] { outcome = core::ComputeContent(*this, values_); })) return;
+  if (!Dispatch([&] { outcome = core::ComputeContent(*this, values_, factor); })) return;
   // Only a content is kept. Nothing has run since the calculation read the
   // texts, so they are still the ones it read.
-  if (outcome.kind == core::ContentOutcome::Kind::kContent) {
-    emit ContentShown(ui_->ComboBox1->Text(), ui_->Edit1->text(), ui_->Edit2->text(),
-                      ui_->Edit3->text(), outcome.hundredths);
+  if (outcome.kind != core::ContentOutcome::Kind::kContent) return;
+  // An expired lot still computes, as the lab may have to; it is told at
+  // every press and its rows are marked.
+  const bool expired = titrant && QDate::currentDate() > titrant->expires_on;
+  emit ContentShown(ui_->ComboBox1->Text(), ui_->Edit1->text(), ui_->Edit2->text(),
+                    ui_->Edit3->text(), outcome.hundredths, titrant ? titrant->lot : QString(),
+                    titrant ? QString::fromStdString(titrant->factor) : QString(), expired);
+  if (expired) {
+    Application::Instance()->ShowMessage(
+        QStringLiteral("The titrant lot %1 expired on %2. The result was computed with its "
+                       "K = %3 all the same, and its row in the history is marked expired.")
+            .arg(titrant->lot, titrant->expires_on.toString(Qt::ISODate), titrant->shown_factor));
   }
+}
+
+void TForm1::SetTitrantSource(TitrantSource source) {
+  titrant_source_ = std::move(source);
+  ShowTitrant(titrant_source_ ? titrant_source_() : std::nullopt);
+}
+
+// Said where it changes no layout: the result field's tooltip and
+// accessible description, and a disabled title in the menu bar, which
+// moves into the bar's extension menu rather than wrap when it is narrow.
+void TForm1::ShowTitrant(const std::optional<WindowTitrant>& titrant) {
+  ui_->TitrantMark1->setVisible(titrant.has_value());
+  if (!titrant) {
+    ui_->TitrantMark1->setText(QString());
+    ui_->Edit4->setToolTip(result_tooltip_);
+    ui_->Edit4->setAccessibleDescription(result_description_);
+    return;
+  }
+  const bool expired = QDate::currentDate() > titrant->expires_on;
+  const QString expiry = expired ? QStringLiteral(", expired") : QString();
+  ui_->TitrantMark1->setText(QStringLiteral("Titrant: %1 (K = %2%3)")
+                                 .arg(titrant->lot, titrant->shown_factor, expiry)
+                                 .replace(u'&', QStringLiteral("&&")));
+  const QString note = QStringLiteral("Computed with the titrant lot %1, K = %2%3.")
+                           .arg(titrant->lot, titrant->shown_factor, expiry);
+  ui_->Edit4->setToolTip(note);
+  ui_->Edit4->setAccessibleDescription(note);
 }
 
 void TForm1::Exit1Click() {
@@ -106,6 +162,8 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::History1Click() { emit HistoryRequested(); }
+
+void TForm1::Titrant1Click() { emit TitrantRequested(); }
 
 // The window's own close commands end the program the way "Exit" does; the
 // window closes for good only when the loop takes the quit request.

@@ -6,10 +6,13 @@
 //   hands over at once to the core → texts come back through ContentWindow.
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/content_window.h"
 #include "core/working_values.h"
+#include "ui/window/window_titrant.h"
 
 class QLocale;
 
@@ -42,13 +45,24 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
 
   void setVisible(bool visible) override;
 
+  // Where a press finds the current lot of the EDTA solution; without a
+  // source, or with no lot current, a press computes without a factor.
+  using TitrantSource = std::function<std::optional<WindowTitrant>()>;
+  void SetTitrantSource(TitrantSource source);
+  // Names the lot in use, or none, in the menu bar and on the result field.
+  void ShowTitrant(const std::optional<WindowTitrant>& titrant);
+
  signals:
   // A press showed a content: the element and field texts as the
-  // calculation read them, and the content in whole hundredths of a percent.
+  // calculation read them, the content in whole hundredths of a percent,
+  // and the lot with the K it was computed with (both empty for none),
+  // expired or not.
   void ContentShown(const QString& element, const QString& sample_mass, const QString& volume_edta,
-                    const QString& volume_x, qint64 hundredths);
-  // The menu command History.
+                    const QString& volume_x, qint64 hundredths, const QString& titrant_lot,
+                    const QString& titrant_factor, bool titrant_expired);
+  // The menu commands History and Titrant.
   void HistoryRequested();
+  void TitrantRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -60,6 +74,7 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
   void Button1Click();
   void Exit1Click();
   void History1Click();
+  void Titrant1Click();
 
  private:
   void TellTextTooLong();
@@ -71,6 +86,9 @@ class TForm1 : public QMainWindow, public core::ContentWindow {
   PressSwallower* press_swallower_;
   QSize outer_size_;
   bool outer_size_fitted_ = false;
+  TitrantSource titrant_source_;
+  QString result_tooltip_;
+  QString result_description_;
 };
 
 }  // namespace ui
