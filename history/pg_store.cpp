@@ -19,7 +19,8 @@ using pg::Result;
 // bench's own clock to show.
 constexpr std::string_view kColumns =
     "id, floor(extract(epoch FROM pressed_at))::bigint, element, sample_mass, volume_edta,"
-    " volume_x, content_hundredths, label, floor(extract(epoch FROM deleted_at))::bigint";
+    " volume_x, content_hundredths, label, floor(extract(epoch FROM deleted_at))::bigint, uuid,"
+    " origin";
 
 std::int64_t Number(std::string_view text) {
   std::int64_t value = 0;
@@ -45,6 +46,8 @@ std::vector<RecordedResult> RowsOfResult(const Result& result) {
     recorded.result.content_hundredths = Number(result.Text(row, 6));
     recorded.label = std::string(result.Text(row, 7));
     if (!result.IsNull(row, 8)) recorded.deleted_at = LocalText(result.Text(row, 8));
+    recorded.result.uuid = std::string(result.Text(row, 9));
+    recorded.result.origin = result.Text(row, 10) == "web" ? Origin::kWeb : Origin::kDesktop;
     rows.push_back(std::move(recorded));
   }
   return rows;
@@ -59,6 +62,8 @@ std::string ArrayText(std::span<const std::int64_t> ids) {
   }
   return text + "}";
 }
+
+std::string_view OriginText(Origin origin) { return origin == Origin::kWeb ? "web" : "desktop"; }
 
 // An empty reason is none: the server then refuses a change that needs one.
 Param ReasonParam(std::string_view reason) { return reason.empty() ? Param() : Param(reason); }
@@ -96,15 +101,16 @@ Outcome PgStore::Change(std::string_view sql, std::initializer_list<Param> param
   return Outcome::Done();
 }
 
-Insertion PgStore::Insert(const NewResult& result, std::string_view uuid) {
+Insertion PgStore::Insert(const NewResult& result) {
+  const std::string uuid = result.uuid.empty() ? NewUuid() : result.uuid;
   const Result inserted =
       Run("WITH inserted AS (INSERT INTO titration.results (uuid, pressed_at, element, sample_mass,"
-          " volume_edta, volume_x, content_hundredths) VALUES ($1, $2, $3, $4, $5, $6, $7)"
-          " ON CONFLICT (uuid) DO NOTHING RETURNING id)"
+          " volume_edta, volume_x, content_hundredths, origin)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (uuid) DO NOTHING RETURNING id)"
           " SELECT id FROM inserted UNION ALL SELECT id FROM titration.results"
           " WHERE uuid = $1::uuid AND recorded_by = session_user LIMIT 1",
           {uuid, result.time, result.element, result.sample_mass, result.volume_edta,
-           result.volume_x, std::to_string(result.content_hundredths)});
+           result.volume_x, std::to_string(result.content_hundredths), OriginText(result.origin)});
   if (!inserted.ok()) return {0, inserted.error()->message};
   if (inserted.rows() == 1) return {Number(inserted.Text(0, 0)), {}};
   // An earlier sending that committed while this one waited, which the
@@ -114,10 +120,47 @@ Insertion PgStore::Insert(const NewResult& result, std::string_view uuid) {
           {uuid});
   if (earlier.ok() && earlier.rows() == 1) return {Number(earlier.Text(0, 0)), {}};
   last_sqlstate_ = "23505";
-  return {0, "the uuid " + std::string(uuid) + " is another person's result's"};
+  return {0, "the uuid " + uuid + " is another person's result's"};
 }
 
-Insertion PgStore::Insert(const NewResult& result) { return Insert(result, NewUuid()); }
+ImportOutcome PgStore::ImportResults(std::span<const ImportedResult> results) {
+  // Sent whole once more on a new connection when the old one broke: a row
+  // the lost transaction made is not there, and one it did not is refused
+  // by its uuid.
+  ImportOutcome import;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    import = ImportOnce(results);
+    if (import || !connection_.broken() || !connection_.Reset()) break;
+  }
+  return import;
+}
+
+ImportOutcome PgStore::ImportOnce(std::span<const ImportedResult> results) {
+  const auto failed = [&](const Result& result) {
+    last_sqlstate_ = result.error()->sqlstate;
+    ImportOutcome outcome{0, 0, result.error()->message};
+    connection_.Execute("ROLLBACK");
+    return outcome;
+  };
+  if (Result begun = connection_.Execute("BEGIN"); !begun.ok()) return failed(begun);
+  ImportOutcome import;
+  for (const auto& [result, label] : results) {
+    // A uuid already on the server, whoever recorded it: that result is in
+    // the lab's record already.
+    const Result inserted = connection_.Execute(
+        "INSERT INTO titration.results (uuid, pressed_at, element, sample_mass, volume_edta,"
+        " volume_x, content_hundredths, label, origin)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (uuid) DO NOTHING RETURNING id",
+        {result.uuid, result.time, result.element, result.sample_mass, result.volume_edta,
+         result.volume_x, std::to_string(result.content_hundredths), label,
+         OriginText(result.origin)});
+    if (!inserted.ok()) return failed(inserted);
+    ++(inserted.rows() == 1 ? import.added : import.present);
+  }
+  if (Result committed = connection_.Execute("COMMIT"); !committed.ok()) return failed(committed);
+  last_sqlstate_.clear();
+  return import;
+}
 
 Outcome PgStore::SetLabel(std::int64_t id, std::string_view label, std::string_view reason) {
   return Change("SELECT titration.set_label($1::bigint, $2, $3)",

@@ -30,9 +30,6 @@ class PgStore final : public Store {
   };
   static Opening Open(std::string_view conninfo);
 
-  // A press with the uuid made at it; sent again after a lost answer, the
-  // same row's id comes back and no second row is made.
-  Insertion Insert(const NewResult& result, std::string_view uuid);
   Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason);
   Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason);
   Outcome Restore(std::span<const std::int64_t> ids, std::string_view reason);
@@ -41,7 +38,10 @@ class PgStore final : public Store {
   // The SQLSTATE of the last step that failed ("TR001": a reason is needed).
   const std::string& last_sqlstate() const { return last_sqlstate_; }
 
+  // A press sent again after a lost answer gives the same row's id back; a
+  // uuid another person's result holds is refused (SQLSTATE 23505).
   Insertion Insert(const NewResult& result) override;
+  ImportOutcome ImportResults(std::span<const ImportedResult> results) override;
   Outcome SetLabel(std::int64_t id, std::string_view label) override;
   Outcome MarkDeleted(std::span<const std::int64_t> ids) override;
   Outcome Restore(std::span<const std::int64_t> ids) override;
@@ -71,6 +71,8 @@ class PgStore final : public Store {
   // One statement; sent once more on a new connection when the old one broke.
   pg::Result Run(std::string_view sql, std::initializer_list<pg::Param> params = {});
   Outcome Change(std::string_view sql, std::initializer_list<pg::Param> params);
+  // The whole import in one transaction, on the connection as it is.
+  ImportOutcome ImportOnce(std::span<const ImportedResult> results);
   std::vector<RecordedResult> Page(std::string_view where, std::string_view order,
                                    Visibility visibility, std::int64_t key, std::size_t limit,
                                    std::int64_t offset);

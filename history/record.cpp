@@ -15,6 +15,7 @@
 #include "history/sqlite_transaction.h"
 #include "history/timestamp.h"
 #include "history/utf8.h"
+#include "history/uuid.h"
 
 namespace history {
 
@@ -23,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kColumns =
-    "id, time, element, sample_mass, volume_edta, volume_x, content_hundredths, label, deleted_at";
+    "id, time, element, sample_mass, volume_edta, volume_x, content_hundredths, label, deleted_at,"
+    " uuid, origin";
 
 // The queries that read pages; the live ones use the partial index, so a
 // record with many deleted rows pages as fast as one without.
@@ -50,8 +52,10 @@ std::size_t CharacterCount(std::string_view text) {
 RecordedResult RowAt(const sqlite::Statement& query) {
   RecordedResult row;
   row.id = query.Integer(0);
-  row.result = {query.Text(1), query.Text(2), query.Text(3),
-                query.Text(4), query.Text(5), query.Integer(6)};
+  row.result = {query.Text(1), query.Text(2),
+                query.Text(3), query.Text(4),
+                query.Text(5), query.Integer(6),
+                query.Text(9), query.Text(10) == "web" ? Origin::kWeb : Origin::kDesktop};
   row.label = query.Text(7);
   row.deleted_at = query.OptionalText(8);
   return row;
@@ -137,7 +141,7 @@ Outcome Run(sqlite::Statement& statement) {
 }  // namespace
 
 bool IsRecordable(const NewResult& result) {
-  return IsTimestamp(result.time) &&
+  return IsTimestamp(result.time) && (result.uuid.empty() || IsUuid(result.uuid)) &&
          std::ranges::all_of(
              std::initializer_list<std::string_view>{result.element, result.sample_mass,
                                                      result.volume_edta, result.volume_x},
@@ -320,9 +324,14 @@ Import Record::ImportCsvOnce(const fs::path& csv) {
                                                               : Import::Status::kForeign;
       import.skipped = decoded.skipped;
       for (HistoryRow& row : decoded.rows) {
-        NewResult result{std::move(row.time),        std::move(row.element),
-                         std::move(row.sample_mass), std::move(row.volume_edta),
-                         std::move(row.volume_x),    0};
+        NewResult result{std::move(row.time),
+                         std::move(row.element),
+                         std::move(row.sample_mass),
+                         std::move(row.volume_edta),
+                         std::move(row.volume_x),
+                         0,
+                         NewUuid(),
+                         Origin::kDesktop};
         const std::optional<std::int64_t> hundredths = CountOf(row.content);
         if (!hundredths || !IsRecordable(result)) {
           ++import.skipped;
@@ -362,19 +371,36 @@ Insertion Record::Insert(const NewResult& result) {
   return inserted;
 }
 
-Insertion Record::InsertRow(const NewResult& result) {
-  if (!IsRecordable(result)) return {0, "a text is over its bound or not valid UTF-8"};
+Insertion Record::InsertRow(const NewResult& result, std::string_view label, bool* added) {
+  if (!IsRecordable(result) || !IsBoundedText(label, kMaxLabelLength)) {
+    return {0, "a text is over its bound or not valid UTF-8, or the uuid is not of its form"};
+  }
+  const std::string uuid = result.uuid.empty() ? NewUuid() : result.uuid;
   sqlite::Statement& insert = Prepared(
       "INSERT INTO results (time, element, sample_mass, volume_edta, volume_x, "
-      "content_hundredths) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+      "content_hundredths, uuid, origin, label) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+      "ON CONFLICT (uuid) DO NOTHING");
   insert.Bind(1, result.time);
   insert.Bind(2, result.element);
   insert.Bind(3, result.sample_mass);
   insert.Bind(4, result.volume_edta);
   insert.Bind(5, result.volume_x);
   insert.Bind(6, result.content_hundredths);
+  insert.Bind(7, uuid);
+  insert.Bind(
+      8, result.origin == Origin::kWeb ? std::string_view("web") : std::string_view("desktop"));
+  insert.Bind(9, label);
   if (insert.Step() != SQLITE_DONE) return {0, insert.error()};
-  return {sqlite3_last_insert_rowid(db_.get()), {}};
+  const bool inserted = sqlite3_changes(db_.get()) == 1;
+  if (added) *added = inserted;
+  if (inserted) return {sqlite3_last_insert_rowid(db_.get()), {}};
+  // Recorded before: the row that holds the uuid.
+  sqlite::Statement& earlier = Prepared("SELECT id FROM results WHERE uuid = ?1");
+  earlier.Bind(1, uuid);
+  if (earlier.Step() != SQLITE_ROW) return {0, earlier.error()};
+  const std::int64_t id = earlier.Integer(0);
+  earlier.Reset();
+  return {id, {}};
 }
 
 Outcome Record::InsertAll(std::span<const NewResult> results) {
@@ -386,6 +412,22 @@ Outcome Record::InsertAll(std::span<const NewResult> results) {
     }
     return Outcome::Done();
   });
+}
+
+ImportOutcome Record::ImportResults(std::span<const ImportedResult> results) {
+  ImportOutcome import;
+  const Outcome written = InTransaction([&] {
+    for (const auto& [result, label] : results) {
+      bool added = false;
+      if (const Insertion inserted = InsertRow(result, label, &added); !inserted) {
+        return Outcome::Failed("the result " + result.uuid + ": " + inserted.error);
+      }
+      ++(added ? import.added : import.present);
+    }
+    return Outcome::Done();
+  });
+  if (!written) return {0, 0, written.error};
+  return import;
 }
 
 Outcome Record::SetLabel(std::int64_t id, std::string_view label) {

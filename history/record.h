@@ -89,6 +89,7 @@ class Record final : public Store {
   std::optional<RecordedResult> Row(std::int64_t id);
 
   Insertion Insert(const NewResult& result) override;
+  ImportOutcome ImportResults(std::span<const ImportedResult> results) override;
   Outcome SetLabel(std::int64_t id, std::string_view label) override;
   Outcome MarkDeleted(std::span<const std::int64_t> ids) override;
   Outcome Restore(std::span<const std::int64_t> ids) override;
@@ -128,7 +129,8 @@ class Record final : public Store {
   // made with. Refused at once when the path no longer names the file
   // opened: a write there would go into a file that is gone.
   Outcome InTransaction(const std::function<Outcome()>& work);
-  Insertion InsertRow(const NewResult& result);
+  // `added` tells whether a row was made or the uuid's row was there.
+  Insertion InsertRow(const NewResult& result, std::string_view label = {}, bool* added = nullptr);
   std::vector<RecordedResult> Rows(std::string_view sql, std::int64_t key, std::size_t limit,
                                    std::int64_t offset);
   static std::vector<RecordedResult> Read(sqlite::Statement& query);

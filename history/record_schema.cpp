@@ -50,7 +50,35 @@ constexpr std::string_view kVersion2 = R"sql(
 CREATE INDEX results_live_element ON results (element, id) WHERE deleted_at IS NULL;
 )sql";
 
-constexpr std::array kMigrations = {Migration{kVersion1}, Migration{kVersion2}};
+// Version 3: the uuid made at each press, so that a press sent or imported
+// again is recorded once, and where it was pressed. A column added to a
+// table cannot be NOT NULL without a constant default, so triggers refuse a
+// result without its uuid and a uuid changed. The rows of earlier versions
+// get a random (version 4) uuid here.
+constexpr std::string_view kVersion3 = R"sql(
+ALTER TABLE results ADD COLUMN uuid TEXT CHECK (uuid GLOB
+  '[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]-'
+  || '[0-9a-f][0-9a-f][0-9a-f][0-9a-f]-[0-9a-f][0-9a-f][0-9a-f][0-9a-f]-[0-9a-f][0-9a-f][0-9a-f][0-9a-f]-'
+  || '[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]');
+ALTER TABLE results ADD COLUMN origin TEXT NOT NULL DEFAULT 'desktop'
+  CHECK (origin IN ('desktop', 'web'));
+UPDATE results SET uuid = lower(hex(randomblob(4))) || '-' || lower(hex(randomblob(2))) || '-4'
+  || substr(lower(hex(randomblob(2))), 2) || '-' || substr('89ab', 1 + (random() & 3), 1)
+  || substr(lower(hex(randomblob(2))), 2) || '-' || lower(hex(randomblob(6)));
+CREATE UNIQUE INDEX results_uuid ON results (uuid);
+CREATE TRIGGER results_uuid_given BEFORE INSERT ON results WHEN NEW.uuid IS NULL
+BEGIN
+  SELECT RAISE(ABORT, 'a result is recorded with its uuid');
+END;
+CREATE TRIGGER results_uuid_kept BEFORE UPDATE OF uuid ON results
+  WHEN NEW.uuid IS NOT OLD.uuid
+BEGIN
+  SELECT RAISE(ABORT, 'a result keeps its uuid');
+END;
+)sql";
+
+constexpr std::array kMigrations = {Migration{kVersion1}, Migration{kVersion2},
+                                    Migration{kVersion3}};
 
 }  // namespace
 

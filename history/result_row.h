@@ -13,6 +13,10 @@ namespace history {
 inline constexpr std::size_t kMaxTextLength = 32767;  // characters, as the fields bound them
 inline constexpr std::size_t kMaxLabelLength = 200;
 
+// Where a result was pressed: at this program's window, or on the web
+// edition's page and imported from its export file.
+enum class Origin { kDesktop, kWeb };
+
 // A press as it is recorded.
 struct NewResult {
   std::string time;  // FormatTimestamp's form
@@ -21,7 +25,19 @@ struct NewResult {
   std::string volume_edta;
   std::string volume_x;
   std::int64_t content_hundredths = 0;
+  // Made at the press (lower-case RFC 4122 text), so that the press is
+  // recorded once however often it is sent or imported. Left empty, the
+  // store makes one: such a result can never be sent again as the same.
+  std::string uuid = {};
+  Origin origin = Origin::kDesktop;
   friend bool operator==(const NewResult&, const NewResult&) = default;
+};
+
+// A result pressed elsewhere and imported, with the label it was given
+// there (recorded as it is, no change of a label).
+struct ImportedResult {
+  NewResult result;
+  std::string label;
 };
 
 struct RecordedResult {

@@ -34,10 +34,11 @@ void Statement::Bind(int index, std::int64_t value) {
 }
 
 void Statement::Bind(int index, std::string_view text) {
-  // SQLITE_TRANSIENT: SQLite copies the text, so the caller's may go.
+  // SQLITE_TRANSIENT: SQLite copies the text, so the caller's may go. An
+  // empty view may point nowhere, which SQLite would bind as NULL.
   if (stmt_) {
-    Bound(sqlite3_bind_text64(stmt_.get(), index, text.data(), text.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8));
+    Bound(sqlite3_bind_text64(stmt_.get(), index, text.data() ? text.data() : "", text.size(),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
   }
 }
 

@@ -40,12 +40,26 @@ struct Insertion {
   explicit operator bool() const { return id != 0; }
 };
 
+// What an import did: all of it kept, or none (the error says why).
+struct ImportOutcome {
+  std::size_t added = 0;
+  std::size_t present = 0;  // their uuid already in the record: left as they are
+  std::string error;
+
+  explicit operator bool() const { return error.empty(); }
+};
+
 class Store {
  public:
   virtual ~Store() = default;
 
-  // Commits one press before its result is shown.
+  // Commits one press before its result is shown. A press whose uuid is
+  // already in the record (sent again after a lost answer) inserts nothing
+  // and gives that row's id back.
   virtual Insertion Insert(const NewResult& result) = 0;
+  // Results pressed elsewhere (the web edition's export), in one
+  // transaction; each is added once however often it is imported.
+  virtual ImportOutcome ImportResults(std::span<const ImportedResult> results) = 0;
 
   // The label of one result; unchanged labels write nothing.
   virtual Outcome SetLabel(std::int64_t id, std::string_view label) = 0;

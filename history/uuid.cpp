@@ -7,16 +7,13 @@
 namespace history {
 
 std::string NewUuid() {
-  // One generator seeded from the system's entropy, for the program's life.
-  thread_local std::mt19937_64 generator = [] {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device()};
-    return std::mt19937_64(seed);
-  }();
+  // Straight from the system's entropy: a generator seeded once would make
+  // the same uuids in every process forked after its seeding.
+  thread_local std::random_device device;
   std::array<std::uint8_t, 16> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); i += 8) {
-    std::uint64_t word = generator();
-    for (std::size_t j = 0; j < 8; ++j, word >>= 8) bytes[i + j] = static_cast<std::uint8_t>(word);
+  for (std::size_t i = 0; i < bytes.size(); i += 4) {
+    std::uint32_t word = device();
+    for (std::size_t j = 0; j < 4; ++j, word >>= 8) bytes[i + j] = static_cast<std::uint8_t>(word);
   }
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
@@ -28,6 +25,16 @@ std::string NewUuid() {
     text += kDigits[bytes[i] & 0x0f];
   }
   return text;
+}
+
+bool IsUuid(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 }  // namespace history

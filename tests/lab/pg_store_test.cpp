@@ -27,13 +27,16 @@ std::unique_ptr<PgStore> StoreAs(std::string_view role, std::string_view databas
   return std::move(opening.store);
 }
 
-NewResult Press(int n, std::string element = "Eu") {
+// Without a uuid the store makes one.
+NewResult Press(int n, std::string element = "Eu", std::string uuid = {}) {
   return NewResult{"2027-01-02T10:00:0" + std::to_string(n % 10) + "+02:00",
                    std::move(element),
                    "0.5" + std::to_string(n),
                    "10",
                    "10",
-                   1500 + n};
+                   1500 + n,
+                   std::move(uuid),
+                   Origin::kDesktop};
 }
 
 std::vector<std::int64_t> Ids(const std::vector<RecordedResult>& rows) {
@@ -60,16 +63,16 @@ TEST_F(PgStoreTest, APressIsRecordedOnceByItsUuidAndReadsBackAsPressed) {
   const std::unique_ptr<PgStore> alice = StoreAs("alice", kDatabase);
   ASSERT_TRUE(alice);
   const std::string uuid = Uuid(1);
-  const Insertion first = alice->Insert(Press(1), uuid);
+  const Insertion first = alice->Insert(Press(1, "Eu", uuid));
   ASSERT_TRUE(first) << first.error;
-  const Insertion again = alice->Insert(Press(1), uuid);
+  const Insertion again = alice->Insert(Press(1, "Eu", uuid));
   ASSERT_TRUE(again) << again.error;
   EXPECT_EQ(again.id, first.id);
   EXPECT_EQ(Scalar(kDatabase, "SELECT count(*) FROM titration.results WHERE uuid = $1", {uuid}),
             "1");
 
   const std::unique_ptr<PgStore> bob = StoreAs("bob", kDatabase);
-  const Insertion taken = bob->Insert(Press(2), uuid);
+  const Insertion taken = bob->Insert(Press(2, "Eu", uuid));
   EXPECT_FALSE(taken);
   EXPECT_EQ(Scalar(kDatabase, "SELECT count(*) FROM titration.results WHERE uuid = $1", {uuid}),
             "1");
@@ -106,11 +109,11 @@ TEST_F(PgStoreTest, AConnectionCutIsMadeAgainAndThePressSentAgainIsRecordedOnce)
               "t");
   };
   const std::string uuid = Uuid(20);
-  const Insertion sent = alice->Insert(Press(20), uuid);
+  const Insertion sent = alice->Insert(Press(20, "Eu", uuid));
   ASSERT_TRUE(sent) << sent.error;
   cut();
   // As when the answer to the first sending was lost with the connection.
-  const Insertion resent = alice->Insert(Press(20), uuid);
+  const Insertion resent = alice->Insert(Press(20, "Eu", uuid));
   ASSERT_TRUE(resent) << resent.error;
   EXPECT_EQ(resent.id, sent.id);
   EXPECT_EQ(Scalar(kDatabase, "SELECT count(*) FROM titration.results WHERE uuid = $1", {uuid}),
@@ -124,7 +127,7 @@ TEST_F(PgStoreTest, ChangesGiveTheReasonsTheServerAsksFor) {
   const std::unique_ptr<PgStore> bob = StoreAs("bob", kDatabase);
   const std::unique_ptr<PgStore> rita = StoreAs("rita", kDatabase);
   ASSERT_TRUE(alice && bob && rita);
-  const Insertion pressed = alice->Insert(Press(30), Uuid(30));
+  const Insertion pressed = alice->Insert(Press(30, "Eu", Uuid(30)));
   ASSERT_TRUE(pressed);
   const std::int64_t id = pressed.id;
   const std::vector<std::int64_t> ids{id};
@@ -171,7 +174,7 @@ TEST(PgStorePages, PagesByKeyCountsAndStreamsAsTheRecordHoldsThem) {
   ASSERT_TRUE(alice);
   std::vector<std::int64_t> all;
   for (int n = 0; n < 12; ++n) {
-    const Insertion pressed = alice->Insert(Press(n, n % 3 == 0 ? "Ca" : "Eu"), Uuid(100 + n));
+    const Insertion pressed = alice->Insert(Press(n, n % 3 == 0 ? "Ca" : "Eu", Uuid(100 + n)));
     ASSERT_TRUE(pressed);
     all.push_back(pressed.id);
   }
@@ -240,7 +243,7 @@ TEST_F(PgStoreTest, ChangeVersionMovesWithAnyonesChangeAndOnlyThen) {
   ASSERT_TRUE(alice && bob);
   const std::int64_t before = alice->ChangeVersion();
   EXPECT_EQ(alice->ChangeVersion(), before);
-  const Insertion pressed = bob->Insert(Press(40), Uuid(40));
+  const Insertion pressed = bob->Insert(Press(40, "Eu", Uuid(40)));
   ASSERT_TRUE(pressed);
   const std::int64_t after_press = alice->ChangeVersion();
   EXPECT_GT(after_press, before);

@@ -1,5 +1,7 @@
 #include "ui/history/history_recorder.h"
 
+#include <QUuid>
+
 #include "history/record.h"
 #include "history/timestamp.h"
 #include "ui/history/history_model.h"
@@ -83,9 +85,17 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
     TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
     return;
   }
-  const history::NewResult result{history::CurrentTimestamp(), element.toStdString(),
-                                  sample_mass.toStdString(),   volume_edta.toStdString(),
-                                  volume_x.toStdString(),      hundredths};
+  // The uuid made here, at the press, keeps the result once in any record
+  // it reaches.
+  const history::NewResult result{
+      history::CurrentTimestamp(),
+      element.toStdString(),
+      sample_mass.toStdString(),
+      volume_edta.toStdString(),
+      volume_x.toStdString(),
+      hundredths,
+      QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+      history::Origin::kDesktop};
   const history::Insertion inserted = model->Insert(result);
   if (!inserted) {
     TellNotSaved(QStringLiteral("The result %1 was not saved in the history %2: %3")

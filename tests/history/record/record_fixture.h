@@ -9,6 +9,7 @@
 #include <string>
 
 #include "history/record.h"
+#include "history/uuid.h"
 
 // A fresh folder per test for the record, removed afterwards; the database
 // itself sits in a subfolder that does not exist yet.
@@ -16,8 +17,16 @@ namespace record_test {
 
 namespace fs = std::filesystem;
 
+// A press of its own each call: a fresh uuid.
 inline history::NewResult Result(int number) {
-  return {"2024-05-01T14:03:07+02:00", "Eu", std::to_string(number), "10", "10", 1520 + number};
+  return {"2024-05-01T14:03:07+02:00",
+          "Eu",
+          std::to_string(number),
+          "10",
+          "10",
+          1520 + number,
+          history::NewUuid(),
+          history::Origin::kDesktop};
 }
 
 inline std::string ReadBytes(const fs::path& path) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "history/record.h"
+#include "history/uuid.h"
 #include "tests/history/record/record_fixture.h"
 
 namespace history {
@@ -47,8 +48,11 @@ TEST_F(RecordImportTest, ImportsGoodRowsOnceCountsDamagedOnesAndLeavesTheFile) {
     EXPECT_EQ(first.skipped, 4u);
     const std::vector<RecordedResult> rows = record->RowsAfter(0, 10, Visibility::kLive);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].result,
-              (NewResult{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", 1520}));
+    // Each former press gets a uuid of its own.
+    EXPECT_EQ(rows[0].result, (NewResult{"2024-05-01T14:03:07+02:00", "Eu", "0,5", "10", "10", 1520,
+                                         rows[0].result.uuid, Origin::kDesktop}));
+    EXPECT_TRUE(IsUuid(rows[0].result.uuid));
+    EXPECT_NE(rows[0].result.uuid, rows[1].result.uuid);
     EXPECT_EQ(rows[1].result.content_hundredths, -45);
     EXPECT_EQ(rows[2].result.content_hundredths, 9223372036854770000);
     EXPECT_EQ(ReadBytes(csv_), text);

@@ -9,6 +9,7 @@
 #include "history/record_schema.h"
 #include "history/sqlite_handle.h"
 #include "history/timestamp.h"
+#include "history/uuid.h"
 #include "tests/history/record/record_fixture.h"
 
 namespace history {
@@ -55,9 +56,9 @@ TEST_F(RecordTest, SchemaBoundsTextsAndKeepsWal) {
   const auto insert = [&](std::size_t element_length, std::size_t label_length) {
     return sqlite::Execute(db.get(),
                            "INSERT INTO results (time, element, sample_mass, volume_edta, "
-                           "volume_x, content_hundredths, label) VALUES ('t', '" +
+                           "volume_x, content_hundredths, label, uuid) VALUES ('t', '" +
                                std::string(element_length, 'E') + "', '0.5', '10', '10', 1520, '" +
-                               std::string(label_length, 'L') + "')");
+                               std::string(label_length, 'L') + "', '" + NewUuid() + "')");
   };
   EXPECT_EQ(insert(kMaxTextLength, kMaxLabelLength), SQLITE_OK);
   EXPECT_EQ(insert(kMaxTextLength + 1, 0), SQLITE_CONSTRAINT);
@@ -123,11 +124,15 @@ TEST_F(RecordTest, RowsComeBackAsInsertedInPages) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
   std::vector<std::int64_t> ids;
-  for (int i = 0; i < 10; ++i) ids.push_back(record->Insert(Result(i)).id);
+  std::vector<NewResult> pressed;
+  for (int i = 0; i < 10; ++i) {
+    pressed.push_back(Result(i));
+    ids.push_back(record->Insert(pressed.back()).id);
+  }
   const std::vector<RecordedResult> all = record->RowsAfter(0, 100, Visibility::kLive);
   ASSERT_EQ(all.size(), 10u);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(all[static_cast<std::size_t>(i)].result, Result(i));
+    EXPECT_EQ(all[static_cast<std::size_t>(i)].result, pressed[static_cast<std::size_t>(i)]);
     EXPECT_EQ(all[static_cast<std::size_t>(i)].label, "");
     EXPECT_FALSE(all[static_cast<std::size_t>(i)].deleted_at);
   }
@@ -173,7 +178,8 @@ TEST_F(RecordTest, TextsAndLabelsAreBounded) {
 TEST_F(RecordTest, DeleteRestoreAndLabelsKeepTheirAuditTrail) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
-  const std::int64_t first = record->Insert(Result(1)).id;
+  const NewResult pressed = Result(1);
+  const std::int64_t first = record->Insert(pressed).id;
   const std::int64_t second = record->Insert(Result(2)).id;
   ASSERT_TRUE(record->SetLabel(first, "Sample A"));
   ASSERT_TRUE(record->SetLabel(first, "Sample A"));  // unchanged: no entry
@@ -188,7 +194,7 @@ TEST_F(RecordTest, DeleteRestoreAndLabelsKeepTheirAuditTrail) {
   const std::optional<RecordedResult> deleted = record->Row(first);
   ASSERT_TRUE(deleted && deleted->deleted_at);
   EXPECT_TRUE(IsTimestamp(*deleted->deleted_at));
-  EXPECT_EQ(deleted->result, Result(1));  // the row itself stays as pressed
+  EXPECT_EQ(deleted->result, pressed);  // the row itself stays as pressed
 
   ASSERT_TRUE(record->Restore(ids));
   EXPECT_EQ(record->Count(Visibility::kLive), 2);
