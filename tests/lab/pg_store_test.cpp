@@ -254,6 +254,65 @@ TEST_F(PgStoreTest, ChangeVersionMovesWithAnyonesChangeAndOnlyThen) {
   EXPECT_EQ(alice->ChangeVersion(), settled);
 }
 
+// The web edition's results taken into the lab's record: each once, with
+// its label and its origin, however often and by whomever the file is
+// imported, across a cut connection too; a role that may not record
+// results imports nothing.
+TEST_F(PgStoreTest, AnImportAddsEachResultOnceWhoeverImportsItAgain) {
+  const std::unique_ptr<PgStore> alice = StoreAs("alice", kDatabase);
+  const std::unique_ptr<PgStore> bob = StoreAs("bob", kDatabase);
+  const std::unique_ptr<PgStore> rita = StoreAs("rita", kDatabase);
+  ASSERT_TRUE(alice && bob && rita);
+  const auto web = [](int n, std::string label) {
+    NewResult result = Press(n, "Sr", Uuid(n));
+    result.origin = Origin::kWeb;
+    return ImportedResult{std::move(result), std::move(label)};
+  };
+  std::vector<ImportedResult> file = {web(501, "W-1"), web(502, ""), web(503, "W-3")};
+  const ImportOutcome refused = rita->ImportResults(file);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.added, 0u);
+
+  const ImportOutcome first = alice->ImportResults(file);
+  ASSERT_TRUE(first) << first.error;
+  EXPECT_EQ(first.added, 3u);
+  EXPECT_EQ(first.present, 0u);
+  file.push_back(web(504, "W-4"));
+  const ImportOutcome by_bob = bob->ImportResults(file);
+  ASSERT_TRUE(by_bob) << by_bob.error;
+  EXPECT_EQ(by_bob.added, 1u);
+  EXPECT_EQ(by_bob.present, 3u);
+  EXPECT_EQ(Scalar(kDatabase,
+                   "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                   " WHERE usename = 'alice' AND datname = $1",
+                   {kDatabase}),
+            "t");
+  const ImportOutcome again = alice->ImportResults(file);
+  ASSERT_TRUE(again) << again.error;
+  EXPECT_EQ(again.added, 0u);
+  EXPECT_EQ(again.present, 4u);
+
+  EXPECT_EQ(
+      Scalar(kDatabase,
+             "SELECT string_agg(recorded_by || ':' || origin || ':' || label, ',' ORDER BY id)"
+             " FROM titration.results WHERE element = 'Sr'",
+             {}),
+      "alice:web:W-1,alice:web:,alice:web:W-3,bob:web:W-4");
+  const std::vector<RecordedResult> rows = bob->LatestLiveRowsOf("Sr", 10);
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].result.uuid, file[i].result.uuid);
+    EXPECT_EQ(rows[i].result.origin, Origin::kWeb);
+    EXPECT_EQ(rows[i].label, file[i].label);
+    EXPECT_EQ(rows[i].result.content_hundredths, file[i].result.content_hundredths);
+  }
+  // A press of the desktop reads back as one.
+  const Insertion pressed = alice->Insert(Press(505, "Sr", Uuid(505)));
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(alice->RowsOf(std::vector<std::int64_t>{pressed.id}).at(0).result.origin,
+            Origin::kDesktop);
+}
+
 TEST(PgStoreOpen, ADatabaseWithoutTheSchemaOrAServerOutOfReachIsNotOpened) {
   std::string why;
   ASSERT_TRUE(lab_test::SharedCluster().CreateDatabase("store_empty", &why)) << why;
