@@ -38,7 +38,8 @@ std::string GrubbsText(const GrubbsOutcome& outcome, char mark) {
 
 }  // namespace
 
-std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
+std::string StatisticsLine(const ReplicateSummary& summary, char mark, const ElementMethod* method,
+                           const std::optional<SampleParallels>& sample) {
   switch (summary.kind) {
     case SummaryKind::kTooFew:
       return {};
@@ -60,6 +61,9 @@ std::string StatisticsLine(const ReplicateSummary& summary, char mark) {
   line += "   95 % CI \u00B1" + FormatFixed(statistics.confidence_95, mark) + " %";
   if (statistics.grubbs) {
     line += "   " + GrubbsText(*statistics.grubbs, mark);
+  }
+  if (method && sample) {
+    line += "   " + ParallelsText(*method, sample->hundredths, mark);
   }
   return line;
 }

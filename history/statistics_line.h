@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "history/element_method.h"
+#include "history/parallels.h"
 #include "history/replicate_statistics.h"
 
 namespace history {
@@ -17,7 +20,13 @@ namespace history {
 // is a straggler (5 %)", or "Grubbs: all results equal" and "Grubbs: not
 // applied (more than 40 results)". A sentence for mixed elements or
 // contents beyond the bounds, and nothing for fewer than two rows.
-std::string StatisticsLine(const ReplicateSummary& summary, char mark);
+// When the selection is one sample's parallels (`sample`, from
+// SampleParallelsOf) and `method` is the method set for their element, the
+// line ends with the method's decision and final result (ParallelsText);
+// with no method it is the line above.
+std::string StatisticsLine(const ReplicateSummary& summary, char mark,
+                           const ElementMethod* method = nullptr,
+                           const std::optional<SampleParallels>& sample = std::nullopt);
 
 // A row Grubbs' test names (an index into the replicates) and the note for
 // its tooltip and screen readers: "Grubbs' test: an outlier (1 %)" or

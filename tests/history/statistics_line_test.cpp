@@ -117,5 +117,35 @@ TEST(StatisticsLineTest, MixedAndTooFew) {
             "No statistics: they take contents from 0 to 99,99 % and at most 10 000 000 rows.");
 }
 
+// One sample's parallels with its element's method: the line ends with the
+// decision and the final result; with no method, or another selection, the
+// line is as without one.
+TEST(StatisticsLineTest, AddsTheParallelsDecisionUnderAMethod) {
+  const auto row = [](std::string element, std::int64_t hundredths, std::string label) {
+    return HistoryRow{
+        "", std::move(element), "", "", "", HundredthsOf(hundredths), std::move(label)};
+  };
+  const std::vector<HistoryRow> rows = {row("Eu", 1520, "S-1"), row("Eu", 1526, "S-1"),
+                                        row("Eu", 1530, "S-2")};
+  ElementMethod method;
+  method.repeatability = {{false, *ParseMethodDecimal("0,08", ','), std::nullopt}};
+  method.uncertainty = {{false, *ParseMethodDecimal("0,21", ','), std::nullopt}};
+  const std::string statistics =
+      "n = 2   mean = 15,230 %   s = 0,042 %   RSD = 0,28 %   95 % CI \u00B10,381 %";
+  const std::vector<std::size_t> sample = {0, 1};
+  const ReplicateSummary summary = SummariseReplicates(ReplicatesOf(rows, sample));
+  EXPECT_EQ(StatisticsLine(summary, ',', &method, SampleParallelsOf(rows, sample)),
+            statistics +
+                "   Parallels: |15,20 \u2212 15,26| = 0,06 % \u2264 r = 0,08 %, accepted: 15,23 %"
+                "   Result: 15,23 \u00B1 0,21 % (k = 2)");
+  EXPECT_EQ(StatisticsLine(summary, ',', nullptr, SampleParallelsOf(rows, sample)), statistics);
+  EXPECT_EQ(StatisticsLine(summary, ','), statistics);
+  // Two samples: the statistics alone.
+  const std::vector<std::size_t> two_samples = {1, 2};
+  EXPECT_EQ(StatisticsLine(SummariseReplicates(ReplicatesOf(rows, two_samples)), '.', &method,
+                           SampleParallelsOf(rows, two_samples)),
+            "n = 2   mean = 15.280 %   s = 0.028 %   RSD = 0.19 %   95 % CI \u00B10.254 %");
+}
+
 }  // namespace
 }  // namespace history
