@@ -44,6 +44,19 @@ TEST(LimitTimelineTest, AVersionIsInForceFromItsStartUntilTheNext) {
   }
 }
 
+// Corrections upon corrections, made in turn at two moments: the last made
+// of each moment is in force, however many there are.
+TEST(LimitTimelineTest, TheLastMadeOfEqualStartsIsInForce) {
+  std::vector<LimitVersion> versions;
+  for (int i = 0; i < 60; ++i) {
+    versions.push_back(
+        StartingAt(i % 2 == 0 ? "2024-07-01T00:00:00+00:00" : "2024-06-01T00:00:00+00:00"));
+  }
+  const LimitTimeline timeline(versions);
+  EXPECT_EQ(timeline.InForceAt("2024-06-15T00:00:00+00:00"), 59u);
+  EXPECT_EQ(timeline.InForceAt("2024-07-15T00:00:00+00:00"), 58u);
+}
+
 TEST(LimitTimelineTest, NoVersionsNothingInForce) {
   const LimitTimeline timeline({});
   EXPECT_EQ(timeline.InForceAt("2024-06-01T00:00:00+00:00"), std::nullopt);

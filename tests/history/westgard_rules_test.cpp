@@ -126,6 +126,7 @@ TEST(WestgardRulesTest, AResultOnALimitIsNotBeyondIt) {
       {"on + 1s breaks 4-1s",
        {11, 15, 10, 12, 13, 14, 11},
        InControlThen(6, {"out of control: 4-1s"})},
+      {"ten on the mean are on no side", Repeat(0, 12), InControlThen(12, {})},
       {"on the mean breaks 10x", Joined(Joined(Repeat(5, 9), {0}), Repeat(5, 9)),
        InControlThen(19, {})},
   };
@@ -144,14 +145,20 @@ TEST(WestgardRulesTest, ComparisonsAreExactInThousandths) {
             States({kWarn, kIn, "out of control: 1-3s"}));
 }
 
+// However far a content lies, it is beyond 3s on its own side; 2^63 + 1000
+// hundredths is the one whose tenfold wraps round to the mean's 10000 in
+// 64 bits, and must not be taken for it.
 TEST(WestgardRulesTest, ContentsFarFromTheLimitsOnEitherSide) {
-  const std::vector<ControlResult> results = {
-      {HundredthsOf(INT64_MIN), kPressed},
-      {HundredthsOf(INT64_MAX), kPressed},
-      {Hundredths{false, UINT64_MAX}, kPressed},
-  };
-  EXPECT_EQ(StatesOf(JudgeControlResults({&kVersion, 1}, results)),
-            States({"out of control: 1-3s", "out of control: 1-3s", "out of control: 1-3s"}));
+  constexpr std::uint64_t kWrapsToTheMean = (std::uint64_t{1} << 63) + 1000;
+  const Hundredths far[] = {HundredthsOf(INT64_MIN), HundredthsOf(INT64_MAX),
+                            Hundredths{false, UINT64_MAX}, Hundredths{false, kWrapsToTheMean},
+                            Hundredths{true, kWrapsToTheMean}};
+  for (const Hundredths& content : far) {
+    const ControlResult result{content, kPressed};
+    EXPECT_EQ(StatesOf(JudgeControlResults({&kVersion, 1}, {&result, 1})),
+              States({"out of control: 1-3s"}))
+        << content.negative << content.magnitude;
+  }
 }
 
 // Version 1 moves the mean to 10.500 from 10:00 on: 10.25 is + 2.5s before
