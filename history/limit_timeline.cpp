@@ -14,14 +14,17 @@ LimitTimeline::LimitTimeline(std::span<const LimitVersion> versions) {
       starts_.push_back({*moment, i});
     }
   }
-  std::ranges::stable_sort(starts_, {}, &Start::moment);
+  std::stable_sort(starts_.begin(), starts_.end(),
+                   [](const Start& a, const Start& b) { return a.moment < b.moment; });
 }
 
 std::optional<std::size_t> LimitTimeline::InForceAt(std::string_view pressed) const {
   const std::optional<std::int64_t> moment = UtcSecondsOf(pressed);
   if (!moment) return std::nullopt;
   // The first start after the moment; the one before it is in force.
-  const auto after = std::ranges::upper_bound(starts_, *moment, {}, &Start::moment);
+  const auto after =
+      std::upper_bound(starts_.begin(), starts_.end(), *moment,
+                       [](std::int64_t at, const Start& start) { return at < start.moment; });
   if (after == starts_.begin()) return std::nullopt;
   return std::prev(after)->version;
 }
