@@ -107,6 +107,13 @@ std::int64_t HistoryModel::LiveCountUpTo(std::int64_t last_id) {
   return store_.CountUpTo(last_id, history::Visibility::kLive);
 }
 
+history::ImportOutcome HistoryModel::ImportResults(
+    std::span<const history::ImportedResult> results) {
+  history::ImportOutcome outcome = store_.ImportResults(results);
+  if (outcome.added > 0) Reload();
+  return outcome;
+}
+
 void HistoryModel::Reload() {
   beginResetModel();
   pages_.clear();
@@ -278,6 +285,18 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   if (index.column() == kContent &&
       (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
     return MarkData(*recorded, role);
+  }
+  if (index.column() == kTime && recorded->result.origin == history::Origin::kWeb) {
+    // Told where the date is read, in italics; copies and exports keep the
+    // date alone.
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+      return QStringLiteral("From the web edition");
+    }
+    if (role == Qt::FontRole) {
+      QFont italic;
+      italic.setItalic(true);
+      return italic;
+    }
   }
   if (role == Qt::ForegroundRole) {
     return recorded->deleted_at

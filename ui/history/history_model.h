@@ -52,6 +52,10 @@ class HistoryModel : public QAbstractTableModel {
   // Every live result up to `last_id`, the last one the user saw.
   history::Outcome Clear(std::int64_t last_id);
   std::int64_t LiveCountUpTo(std::int64_t last_id);
+  // Results pressed elsewhere (the web edition), each added once however
+  // often they come, in one transaction; the table then shows the record
+  // anew. Their time cells say where they were pressed.
+  history::ImportOutcome ImportResults(std::span<const history::ImportedResult> results);
 
   // Reads the record anew.
   void Reload();

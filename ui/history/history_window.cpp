@@ -38,6 +38,7 @@
 #include "ui/history/label_delegate.h"
 #include "ui/history/selection_summary.h"
 #include "ui/history/shown_values.h"
+#include "ui/history/web_import.h"
 #include "ui/shell/application.h"
 
 namespace ui {
@@ -147,6 +148,8 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   if (!save_keys.contains(ctrl_shift_s)) save_keys.append(ctrl_shift_s);
   save_ = AddCommand(QStringLiteral("SaveAs"), QStringLiteral("&Save As…"), save_keys,
                      &HistoryWindow::SaveAs);
+  import_ = AddCommand(QStringLiteral("Import"), QStringLiteral("&Import…"), {},
+                       &HistoryWindow::ImportWebResults);
   delete_ =
       AddCommand(QStringLiteral("Delete"), QStringLiteral("&Delete"),
                  QKeySequence::keyBindings(QKeySequence::Delete), &HistoryWindow::DeleteSelection);
@@ -163,7 +166,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
 
   auto* commands = new QHBoxLayout;
   std::vector<QWidget*> buttons;
-  for (QAction* action : {copy_, save_, delete_, clear_, print_, export_pdf_, restore_}) {
+  for (QAction* action : {copy_, save_, import_, delete_, clear_, print_, export_pdf_, restore_}) {
     auto* button = new QToolButton(this);
     buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -479,6 +482,26 @@ void HistoryWindow::SaveAs() {
   if (!error.isEmpty()) {
     Tell(QStringLiteral("The history could not be saved as %1: %2").arg(path, error));
   }
+}
+
+void HistoryWindow::ImportWebResults() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Import"),
+      QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+      QStringLiteral("Web edition exports (*.csv);;All files (*)"));
+  if (path.isEmpty()) return;
+  const WebImportFile file = ReadWebImportFile(path);
+  if (!file.refusal.isEmpty()) {
+    Tell(file.refusal);
+    return;
+  }
+  const history::ImportOutcome outcome = model_->ImportResults(file.results);
+  if (!outcome) {
+    Tell(QStringLiteral("Nothing of %1 was imported: %2")
+             .arg(path, QString::fromStdString(outcome.error)));
+    return;
+  }
+  Tell(ImportReport(outcome, file.skipped_lines));
 }
 
 void HistoryWindow::DeleteSelection() {

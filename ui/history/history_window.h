@@ -27,7 +27,7 @@ struct ReplicateReport;
 // The non-modal History window: the recorded results in a table, below it
 // the statistics of the selected rows and the control chart of the element
 // of the selection (or of the current row), and the commands Copy
-// (Ctrl+C and the table's context menu), Save As…, Delete, Clear, Print…
+// (Ctrl+C and the table's context menu), Save As…, Import…, Delete, Clear, Print…
 // (Ctrl+P), Export PDF… and, with "Show deleted", Restore, with a filter
 // above the table. Delete and Clear ask first and
 // mark rows deleted; nothing leaves the record. The Sample column is edited
@@ -71,6 +71,8 @@ class HistoryWindow : public QMainWindow {
   void SelectionChanged();
   void CopySelection();
   void SaveAs();
+  // Takes the results of a web edition's export file into the record.
+  void ImportWebResults();
   void DeleteSelection();
   void ClearAll();
   void RestoreSelection();
@@ -120,6 +122,7 @@ class HistoryWindow : public QMainWindow {
   QTimer* chart_update_;
   QAction* copy_;
   QAction* save_;
+  QAction* import_;
   QAction* delete_;
   QAction* clear_;
   QAction* restore_;
