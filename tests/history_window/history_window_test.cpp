@@ -647,7 +647,9 @@ class HistoryWindowTest : public QObject {
         << "ControlChart" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "StatisticsLine";
     QTest::newRow("Tab from Copy") << "CopyButton" << int(Qt::Key_Tab) << none << "SaveAsButton";
     QTest::newRow("Tab from Save As")
-        << "SaveAsButton" << int(Qt::Key_Tab) << none << "DeleteButton";
+        << "SaveAsButton" << int(Qt::Key_Tab) << none << "ImportButton";
+    QTest::newRow("Tab from Import")
+        << "ImportButton" << int(Qt::Key_Tab) << none << "DeleteButton";
     QTest::newRow("Tab from Delete") << "DeleteButton" << int(Qt::Key_Tab) << none << "ClearButton";
     QTest::newRow("Tab from the filter")
         << "HistoryFilter" << int(Qt::Key_Tab) << none << "HistoryTable";
