@@ -64,7 +64,9 @@ press_eu
 [[ $(rows) -eq 1 ]] || fail "after the first press the file holds $(rows) rows"
 xdotool key alt+e
 expect_exit "Alt+E (Exit) after a press"
-[[ $(sqlite3 -readonly "$history" "PRAGMA user_version") == 2 ]] || fail "$history has no schema"
+# The schema's version grows with the program; the results' table is there.
+[[ $(sqlite3 -readonly "$history" "SELECT user_version > 0 AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'results') FROM pragma_user_version") == 1 ]] ||
+  fail "$history has no schema"
 [[ $(rows) -eq 1 ]] || fail "after Exit the file holds $(rows) rows, expected 1"
 echo "ok: the press's row is kept through Exit"
 
