@@ -1,10 +1,13 @@
 #include "app/window_program.h"
 
 #include <QGuiApplication>
+#include <QTimer>
+#include <optional>
 
 #include "ui/history/history_location.h"
 #include "ui/history/history_recorder.h"
 #include "ui/shell/run.h"
+#include "ui/titrant/titrant_keeper.h"
 #include "ui/window/mainwindow.h"
 
 namespace app {
@@ -22,6 +25,22 @@ int RunWindowProgram(int& argc, char** argv, const BeforeShow& before_show) {
                          &ui::HistoryRecorder::Record);
         QObject::connect(window.get(), &ui::TForm1::HistoryRequested, recorder,
                          &ui::HistoryRecorder::Open);
+        auto* titrant = new ui::TitrantKeeper(
+            [recorder](QString& why) { return recorder->OpenedStore(why); }, window.get());
+        ui::TForm1* form = window.get();
+        const auto current = [titrant]() -> std::optional<ui::WindowTitrant> {
+          const std::optional<history::TitrantLot> lot = titrant->Current();
+          if (!lot) return std::nullopt;
+          return ui::WindowTitrant{
+              QString::fromStdString(lot->name), lot->factor, ui::ShownFactor(lot->factor),
+              QDate::fromString(QString::fromStdString(lot->expires_on), Qt::ISODate)};
+        };
+        QObject::connect(form, &ui::TForm1::TitrantRequested, titrant, &ui::TitrantKeeper::Open);
+        QObject::connect(titrant, &ui::TitrantKeeper::CurrentChanged, form,
+                         [form, current] { form->ShowTitrant(current()); });
+        // Once the event loop runs, after the record kept by earlier runs
+        // is opened.
+        QTimer::singleShot(0, form, [form, current] { form->SetTitrantSource(current); });
         if (before_show) before_show(*window);
         return window;
       });

@@ -99,6 +99,28 @@ void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteOneRowInOpenWindow)->Unit(benchmark::kMillisecond);
 
+// The first press of a run and the next one, each to its row committed, on
+// the record of a million rows kept by earlier runs: the recorder opens it
+// as the program starts and checks its pages on a thread of their own, and
+// a user takes a second at least to type the first values.
+void PressOfARun(benchmark::State& state, bool first) {
+  const std::filesystem::path& file = MillionRecord::File();
+  const std::filesystem::path former = file.parent_path() / "no-former-history.csv";
+  for (auto _ : state) {
+    state.PauseTiming();
+    ui::HistoryRecorder recorder(file, former);
+    QCoreApplication::processEvents();
+    QTest::qWait(1000);
+    if (!first) recorder.Record("Eu", "0.5", "10", "10", 1520);
+    state.ResumeTiming();
+    recorder.Record("Eu", "0.5", "10", "10", 1520);
+  }
+}
+void BM_FirstPressOfARun(benchmark::State& state) { PressOfARun(state, true); }
+void BM_NextPressOfARun(benchmark::State& state) { PressOfARun(state, false); }
+BENCHMARK(BM_FirstPressOfARun)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NextPressOfARun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The chart of an element with 10,000 results, from the selection of one of
 // its rows (its rows read, limits computed, points placed) to the chart's
 // first paint. A row of another element is selected between runs, untimed.

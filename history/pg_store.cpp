@@ -101,7 +101,24 @@ Outcome PgStore::Change(std::string_view sql, std::initializer_list<Param> param
   return Outcome::Done();
 }
 
+namespace {
+
+constexpr std::string_view kNoLots = "the lab server keeps no titrant lots yet";
+
+}  // namespace
+
+TitrantLots PgStore::ReadTitrantLots() { return {{}, std::nullopt, std::string(kNoLots)}; }
+
+Insertion PgStore::AddTitrantLot(const TitrantLot&, std::string_view) {
+  return {0, std::string(kNoLots)};
+}
+
+Outcome PgStore::SetCurrentTitrantLot(std::optional<std::int64_t>, std::string_view) {
+  return Outcome::Failed(std::string(kNoLots));
+}
+
 Insertion PgStore::Insert(const NewResult& result) {
+  if (result.titrant) return {0, std::string(kNoLots)};
   const std::string uuid = result.uuid.empty() ? NewUuid() : result.uuid;
   const Result inserted =
       Run("WITH inserted AS (INSERT INTO titration.results (uuid, pressed_at, element, sample_mass,"
@@ -323,6 +340,17 @@ std::vector<AuditEntry> PgStore::AuditOf(std::int64_t id) {
 std::int64_t PgStore::ChangeVersion() {
   const Result head = Run("SELECT seq FROM titration.audit_head");
   return head.ok() && head.rows() == 1 ? Number(head.Text(0, 0)) : 0;
+}
+
+std::int64_t PgStore::AuditHead() { return ChangeVersion(); }
+
+bool PgStore::DeletionsSince(std::int64_t audit_head) {
+  const Result found =
+      Run("SELECT count(*) FROM titration.audit WHERE seq > $1::bigint AND what IN ('delete', "
+          "'restore')",
+          {std::to_string(audit_head)});
+  // Unread, the rows are taken to have moved: read again rather than trusted.
+  return !found.ok() || Number(found.Text(0, 0)) > 0;
 }
 
 }  // namespace history

@@ -62,8 +62,16 @@ class PgStore final : public Store {
   bool ForEachRow(Visibility visibility,
                   const std::function<bool(const RecordedResult&)>& take) override;
   std::vector<AuditEntry> AuditOf(std::int64_t id) override;
+  // The lab server's schema has no titrant lots yet: these are refused
+  // with that reason, and so is a press computed with a lot, rather than
+  // recorded without the lot it was computed with.
+  TitrantLots ReadTitrantLots() override;
+  Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) override;
+  Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) override;
   // The audit trail's head: every change of the record, anyone's, moves it.
   std::int64_t ChangeVersion() override;
+  std::int64_t AuditHead() override;
+  bool DeletionsSince(std::int64_t audit_head) override;
 
  private:
   explicit PgStore(pg::Connection connection) : connection_(std::move(connection)) {}

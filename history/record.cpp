@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kColumns =
     "id, time, element, sample_mass, volume_edta, volume_x, content_hundredths, label, deleted_at,"
-    " uuid, origin";
+    " uuid, origin, titrant_lot, titrant_factor, titrant_expired";
 
 // The queries that read pages; the live ones use the partial index, so a
 // record with many deleted rows pages as fast as one without.
@@ -58,6 +58,9 @@ RecordedResult RowAt(const sqlite::Statement& query) {
                 query.Text(9), query.Text(10) == "web" ? Origin::kWeb : Origin::kDesktop};
   row.label = query.Text(7);
   row.deleted_at = query.OptionalText(8);
+  if (const std::optional<std::string> lot = query.OptionalText(11)) {
+    row.result.titrant = TitrantUse{*lot, query.Text(12), query.Integer(13) != 0};
+  }
   return row;
 }
 
@@ -378,8 +381,8 @@ Insertion Record::InsertRow(const NewResult& result, std::string_view label, boo
   const std::string uuid = result.uuid.empty() ? NewUuid() : result.uuid;
   sqlite::Statement& insert = Prepared(
       "INSERT INTO results (time, element, sample_mass, volume_edta, volume_x, "
-      "content_hundredths, uuid, origin, label) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
-      "ON CONFLICT (uuid) DO NOTHING");
+      "content_hundredths, uuid, origin, label, titrant_lot, titrant_factor, titrant_expired) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) ON CONFLICT (uuid) DO NOTHING");
   insert.Bind(1, result.time);
   insert.Bind(2, result.element);
   insert.Bind(3, result.sample_mass);
@@ -390,6 +393,13 @@ Insertion Record::InsertRow(const NewResult& result, std::string_view label, boo
   insert.Bind(
       8, result.origin == Origin::kWeb ? std::string_view("web") : std::string_view("desktop"));
   insert.Bind(9, label);
+  if (result.titrant) {
+    insert.Bind(10, result.titrant->lot);
+    insert.Bind(11, result.titrant->factor);
+    insert.Bind(12, std::int64_t{result.titrant->expired ? 1 : 0});
+  } else {
+    for (const int index : {10, 11, 12}) insert.BindNull(index);
+  }
   if (insert.Step() != SQLITE_DONE) return {0, insert.error()};
   const bool inserted = sqlite3_changes(db_.get()) == 1;
   if (added) *added = inserted;
@@ -639,8 +649,128 @@ bool Record::ForEachRow(Visibility visibility,
   return step == SQLITE_DONE;
 }
 
+TitrantLots Record::ReadTitrantLots() {
+  TitrantLots read;
+  sqlite::Statement& lots = Prepared(
+      "SELECT id, name, factor, standardised_on, standardised_by, expires_on, rsd_percent "
+      "FROM titrant_lots ORDER BY id");
+  int step = SQLITE_ROW;
+  while ((step = lots.Step()) == SQLITE_ROW) {
+    read.lots.push_back({lots.Integer(0),
+                         lots.Text(1),
+                         lots.Text(2),
+                         lots.Text(3),
+                         lots.Text(4),
+                         lots.Text(5),
+                         {},
+                         lots.Text(6)});
+  }
+  if (step != SQLITE_DONE) return {{}, std::nullopt, lots.error()};
+  lots.Reset();
+  sqlite::Statement& titrations =
+      Prepared("SELECT factor FROM titrant_titrations WHERE lot_id = ?1 ORDER BY position");
+  for (TitrantLot& lot : read.lots) {
+    titrations.Reset();
+    titrations.Bind(1, lot.id);
+    while ((step = titrations.Step()) == SQLITE_ROW)
+      lot.titration_factors.push_back(titrations.Text(0));
+    if (step != SQLITE_DONE) return {{}, std::nullopt, titrations.error()};
+  }
+  titrations.Reset();
+  sqlite::Statement& current = Prepared("SELECT lot_id FROM titrant_current");
+  step = current.Step();
+  if (step == SQLITE_ROW) read.current = current.Integer(0);
+  if (step != SQLITE_ROW && step != SQLITE_DONE) return {{}, std::nullopt, current.error()};
+  current.Reset();
+  return read;
+}
+
+Insertion Record::AddTitrantLot(const TitrantLot& lot, std::string_view by) {
+  if (const std::string problem = LotProblem(lot); !problem.empty()) return {0, problem};
+  std::int64_t id = 0;
+  const std::string now = CurrentTimestamp();
+  const Outcome written = InTransaction([&] {
+    sqlite::Statement& insert = Prepared(
+        "INSERT INTO titrant_lots (name, nominal_concentration, factor, standardised_on, "
+        "standardised_by, expires_on, rsd_percent) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    insert.Bind(1, lot.name);
+    insert.Bind(2, kNominalConcentration);
+    insert.Bind(3, lot.factor);
+    insert.Bind(4, lot.standardised_on);
+    insert.Bind(5, lot.standardised_by);
+    insert.Bind(6, lot.expires_on);
+    insert.Bind(7, lot.rsd_percent);
+    if (Outcome inserted = Run(insert); !inserted) return inserted;
+    id = sqlite3_last_insert_rowid(db_.get());
+    sqlite::Statement& titration =
+        Prepared("INSERT INTO titrant_titrations (lot_id, position, factor) VALUES (?1, ?2, ?3)");
+    for (std::size_t i = 0; i < lot.titration_factors.size(); ++i) {
+      titration.Reset();
+      titration.Bind(1, id);
+      titration.Bind(2, static_cast<std::int64_t>(i + 1));
+      titration.Bind(3, lot.titration_factors[i]);
+      if (Outcome inserted = Run(titration); !inserted) return inserted;
+    }
+    sqlite::Statement& audit =
+        Prepared("INSERT INTO titrant_audit (lot_id, time, action, by) VALUES (?1, ?2, 'add', ?3)");
+    audit.Bind(1, id);
+    audit.Bind(2, now);
+    audit.Bind(3, by);
+    return Run(audit);
+  });
+  if (!written) return {0, written.error};
+  return {id, {}};
+}
+
+Outcome Record::SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) {
+  const std::string now = CurrentTimestamp();
+  return InTransaction([&] {
+    sqlite::Statement& before = Prepared("SELECT lot_id FROM titrant_current");
+    const int step = before.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return Failure(before);
+    const std::optional<std::int64_t> was =
+        step == SQLITE_ROW ? std::optional(before.Integer(0)) : std::nullopt;
+    before.Reset();
+    if (was == id) return Outcome::Done();
+    sqlite::Statement& change =
+        id ? Prepared("INSERT OR REPLACE INTO titrant_current (one, lot_id) VALUES (1, ?1)")
+           : Prepared("DELETE FROM titrant_current");
+    if (id) change.Bind(1, *id);
+    if (Outcome changed = Run(change); !changed) return changed;
+    sqlite::Statement& audit =
+        Prepared("INSERT INTO titrant_audit (lot_id, time, action, by) VALUES (?1, ?2, ?3, ?4)");
+    if (id) {
+      audit.Bind(1, *id);
+    } else {
+      audit.BindNull(1);
+    }
+    audit.Bind(2, now);
+    audit.Bind(3, id ? std::string_view("current") : std::string_view("none current"));
+    audit.Bind(4, by);
+    return Run(audit);
+  });
+}
+
 std::int64_t Record::ChangeVersion() {
   return sqlite::QueryInteger(db_.get(), "PRAGMA data_version").value_or(0);
+}
+
+std::int64_t Record::AuditHead() {
+  sqlite::Statement& head = Prepared("SELECT coalesce(max(id), 0) FROM audit");
+  const std::int64_t id = head.Step() == SQLITE_ROW ? head.Integer(0) : 0;
+  head.Reset();
+  return id;
+}
+
+bool Record::DeletionsSince(std::int64_t audit_head) {
+  // A walk over the entries after the head alone, by their ids.
+  sqlite::Statement& since =
+      Prepared("SELECT count(*) FROM audit WHERE id > ?1 AND action IN ('delete', 'restore')");
+  since.Bind(1, audit_head);
+  // Unread, the rows are taken to have moved: read again rather than trusted.
+  const bool moved = since.Step() != SQLITE_ROW || since.Integer(0) > 0;
+  since.Reset();
+  return moved;
 }
 
 }  // namespace history

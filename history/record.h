@@ -38,6 +38,9 @@ enum class OpenStatus {
   kFailed,        // the folder or the file could not be created or opened
 };
 
+// How long a lock another program holds is waited for, by default.
+inline constexpr int kBusyTimeoutMilliseconds = 5000;
+
 // When the record's pages are checked (PRAGMA quick_check, a quarter of a
 // second at a million rows).
 enum class PageCheck {
@@ -73,7 +76,8 @@ class Record final : public Store {
   // Opens the record at `file`, creating it and its folder when missing.
   // `busy_timeout_ms` is how long a lock held by another connection is
   // waited for, at opening and on every change.
-  static Opening Open(const std::filesystem::path& file, int busy_timeout_ms = 5000,
+  static Opening Open(const std::filesystem::path& file,
+                      int busy_timeout_ms = kBusyTimeoutMilliseconds,
                       PageCheck page_check = PageCheck::kAtOpening);
 
   Record(const Record&) = delete;
@@ -110,8 +114,13 @@ class Record final : public Store {
   bool ForEachRow(Visibility visibility,
                   const std::function<bool(const RecordedResult&)>& take) override;
   std::vector<AuditEntry> AuditOf(std::int64_t id) override;
+  TitrantLots ReadTitrantLots() override;
+  Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) override;
+  Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) override;
   // SQLite's data_version: it changes whenever another connection commits.
   std::int64_t ChangeVersion() override;
+  std::int64_t AuditHead() override;
+  bool DeletionsSince(std::int64_t audit_head) override;
 
  private:
   Record(sqlite::Database db, std::filesystem::path file, FileIdentity identity);

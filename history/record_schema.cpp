@@ -77,8 +77,69 @@ BEGIN
 END;
 )sql";
 
+// Version 4: the lots of the EDTA solution, the one current (a table of at
+// most one row; none by default), who added a lot or made one current and
+// when, and on every result the lot and the K it was computed with (NULL
+// for none) and whether the lot had expired. A lot and a result's lot are
+// never changed: a new standardisation is a new lot.
+constexpr std::string_view kVersion4 = R"sql(
+CREATE TABLE titrant_lots (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE CHECK (length(name) BETWEEN 1 AND 200),
+  nominal_concentration TEXT NOT NULL CHECK (nominal_concentration = '0.05'),
+  factor TEXT NOT NULL CHECK (length(factor) BETWEEN 1 AND 64),
+  standardised_on TEXT NOT NULL CHECK (standardised_on GLOB
+    '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
+  standardised_by TEXT NOT NULL CHECK (length(standardised_by) BETWEEN 1 AND 200),
+  expires_on TEXT NOT NULL CHECK (expires_on GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'
+    AND expires_on >= standardised_on),
+  rsd_percent TEXT NOT NULL DEFAULT '' CHECK (length(rsd_percent) <= 16)
+) STRICT;
+CREATE TABLE titrant_titrations (
+  lot_id INTEGER NOT NULL REFERENCES titrant_lots (id),
+  position INTEGER NOT NULL,
+  factor TEXT NOT NULL CHECK (length(factor) BETWEEN 1 AND 16),
+  PRIMARY KEY (lot_id, position)
+) STRICT;
+CREATE TABLE titrant_current (
+  one INTEGER PRIMARY KEY CHECK (one = 1),
+  lot_id INTEGER NOT NULL REFERENCES titrant_lots (id)
+) STRICT;
+CREATE TABLE titrant_audit (
+  id INTEGER PRIMARY KEY,
+  lot_id INTEGER REFERENCES titrant_lots (id),
+  time TEXT NOT NULL,
+  action TEXT NOT NULL CHECK (action IN ('add', 'current', 'none current')),
+  by TEXT NOT NULL
+) STRICT;
+CREATE TRIGGER titrant_lots_kept BEFORE UPDATE ON titrant_lots
+BEGIN
+  SELECT RAISE(ABORT, 'a titrant lot is never changed');
+END;
+CREATE TRIGGER titrant_lots_not_removed BEFORE DELETE ON titrant_lots
+BEGIN
+  SELECT RAISE(ABORT, 'a titrant lot is never removed');
+END;
+ALTER TABLE results ADD COLUMN titrant_lot TEXT REFERENCES titrant_lots (name);
+ALTER TABLE results ADD COLUMN titrant_factor TEXT;
+ALTER TABLE results ADD COLUMN titrant_expired INTEGER CHECK (titrant_expired IN (0, 1));
+CREATE TRIGGER results_titrant_whole BEFORE INSERT ON results
+  WHEN (NEW.titrant_lot IS NULL) <> (NEW.titrant_factor IS NULL)
+    OR (NEW.titrant_lot IS NULL) <> (NEW.titrant_expired IS NULL)
+BEGIN
+  SELECT RAISE(ABORT, 'a result has its lot, its K and the expiry, or none of them');
+END;
+CREATE TRIGGER results_titrant_kept
+  BEFORE UPDATE OF titrant_lot, titrant_factor, titrant_expired ON results
+  WHEN NEW.titrant_lot IS NOT OLD.titrant_lot OR NEW.titrant_factor IS NOT OLD.titrant_factor
+    OR NEW.titrant_expired IS NOT OLD.titrant_expired
+BEGIN
+  SELECT RAISE(ABORT, 'a result keeps the lot it was computed with');
+END;
+)sql";
+
 constexpr std::array kMigrations = {Migration{kVersion1}, Migration{kVersion2},
-                                    Migration{kVersion3}};
+                                    Migration{kVersion3}, Migration{kVersion4}};
 
 }  // namespace
 

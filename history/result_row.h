@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "history/titrant_lot.h"
+
 // The rows a results store keeps, one type from the store to the model, the
 // chart and the report. A content stays an exact count of hundredths of a
 // percent until it is shown.
@@ -30,6 +32,9 @@ struct NewResult {
   // store makes one: such a result can never be sent again as the same.
   std::string uuid = {};
   Origin origin = Origin::kDesktop;
+  // The lot of the EDTA solution and its K the content was computed with;
+  // none when no lot was current.
+  std::optional<TitrantUse> titrant = std::nullopt;
   friend bool operator==(const NewResult&, const NewResult&) = default;
 };
 

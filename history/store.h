@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "history/result_row.h"
+#include "history/titrant_lot.h"
 
 // The results record as the History model uses it, whatever database keeps
 // it: this PC's SQLite file, or a laboratory's server. One object (the
@@ -99,9 +100,22 @@ class Store {
                           const std::function<bool(const RecordedResult&)>& take) = 0;
   virtual std::vector<AuditEntry> AuditOf(std::int64_t id) = 0;
 
+  // The lots of the EDTA solution, in the order kept, and the current one.
+  virtual TitrantLots ReadTitrantLots() = 0;
+  // Keeps a new lot (LotProblem must find nothing), `by` the login name of
+  // who keeps it, written in the audit trail; the id of the lot.
+  virtual Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) = 0;
+  // Makes this lot current, or none; unchanged, it writes nothing.
+  virtual Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) = 0;
+
   // Changes whenever another program commits a change: the model polls it
   // (or is woken) to follow other writers.
   virtual std::int64_t ChangeVersion() = 0;
+  // The latest entry of the audit trail, and whether any result was marked
+  // deleted or restored after it: the model's rows shift then, even where
+  // the count of live rows stays the same (one deleted, another restored).
+  virtual std::int64_t AuditHead() = 0;
+  virtual bool DeletionsSince(std::int64_t audit_head) = 0;
 };
 
 }  // namespace history

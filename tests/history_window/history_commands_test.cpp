@@ -138,7 +138,10 @@ class HistoryCommandsTest : public QObject {
     const std::int64_t gone[] = {all[1].id, all[4].id};
     QVERIFY(window.record->MarkDeleted(gone));
     QVERIFY(window.Show());
+    auto* restore = window.window().findChild<QWidget*>("RestoreButton");
+    QVERIFY(!restore->isVisible());
     window.window().findChild<QCheckBox*>("ShowDeleted")->setChecked(true);
+    QVERIFY(restore->isVisible());
     QCOMPARE(window.Table()->model()->rowCount(), 7);
     window.Table()->selectAll();
     QVERIFY(window.Statistics()->text().startsWith(QStringLiteral("n = 5   mean = 15.280 %")));
@@ -170,6 +173,51 @@ class HistoryCommandsTest : public QObject {
     QTRY_COMPARE(LabelOf(ui_test::Recorded(window.file), ids[15]), std::string("L-11"));
     // Followed once the editor closed.
     QTRY_COMPARE(table->model()->rowCount(), 19);
+  }
+
+  // Another copy deletes a row after a press: the new row stays current,
+  // and the label typed next is its own, not the first row's.
+  void KeysStayOnTheirResultWhenAnotherCopyDeletes() {
+    Window window;
+    const std::vector<std::int64_t> ids = LabelledTwenty(window);
+    QVERIFY(window.Show());
+    const std::int64_t pressed = window.Press(Row("Eu", "15.3"));
+    QVERIFY(Visit(window.file, {"delete", QString::number(ids[6])}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 20, kFollowed);
+    QTableView* table = window.Table();
+    QCOMPARE(table->currentIndex().data(ui::HistoryModel::kIdRole).toLongLong(), pressed);
+    QVERIFY(table->viewport()->rect().intersects(table->visualRect(table->currentIndex())));
+    table->setFocus();
+    // Typing on the row edits its label.
+    QTest::keyClicks(table, "L");
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    QTest::keyClicks(editor, "ot 21");
+    QTest::keyClick(editor, Qt::Key_Return);
+    const std::vector<RecordedResult> kept = ui_test::Recorded(window.file);
+    QTRY_COMPARE(LabelOf(ui_test::Recorded(window.file), pressed), std::string("Lot 21"));
+    QCOMPARE(LabelOf(kept, ids[0]), std::string("S1"));
+  }
+
+  // Another copy deletes one row and restores another at once, so that as
+  // many rows are live as before: the selection stays on its result.
+  void SelectionStaysOnItsResultWhenRowsMove() {
+    Window window;
+    const std::vector<std::int64_t> ids = LabelledTwenty(window);
+    const std::int64_t gone[] = {ids[13]};
+    QVERIFY(window.record->MarkDeleted(gone));
+    window.model->Reload();
+    QVERIFY(window.Show());
+    window.Select({11});  // S12
+    QCOMPARE(window.Cell(11, ui::HistoryModel::kSample), QStringLiteral("S12"));
+    QVERIFY(Visit(window.file, {"swap", QString::number(ids[2]), QString::number(ids[13])}));
+    QTest::qWait(kFollowed);
+    QCOMPARE(window.Table()->model()->rowCount(), 19);
+    const QModelIndexList selected = window.Table()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().data(ui::HistoryModel::kIdRole).toLongLong(), ids[11]);
+    window.Command("Copy")->trigger();
+    QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("\tS12")));
   }
 
   // Under a filter that hides it, a press's row is still the one the keys
@@ -212,9 +260,24 @@ class HistoryCommandsTest : public QObject {
     QCOMPARE(table->index(1, ui::HistoryModel::kSample).data().toString(), QStringLiteral("Lot 7"));
 
     ui_test::ErrorBoxRecorder boxes;
-    QVERIFY(!table->setData(first, QString(201, u'x')));
-    QCOMPARE(boxes.Boxes().size(), 1);
+    // Pasted into the editor, as a user does: the editor takes it whole.
+    QVERIFY(window.Show());
+    QTableView* view = window.Table();
+    view->setCurrentIndex(first);
+    view->edit(first);
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    QGuiApplication::clipboard()->setText(QString(40000, u'z'));
+    editor->selectAll();
+    editor->paste();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(boxes.Boxes().front().text,
+             QStringLiteral("The sample label could not be kept: a label is at most 200 "
+                            "characters; this one has 40000."));
+    QVERIFY(!table->setData(first, QString(201, u'x')));
+    QCOMPARE(boxes.Boxes().size(), 2);
+    QCOMPARE(boxes.Boxes()[1].text,
              QStringLiteral("The sample label could not be kept: a label is at most 200 "
                             "characters; this one has 201."));
     QCOMPARE(QString::fromStdString(ui_test::Recorded(window.file).front().label), reversing);

@@ -359,6 +359,39 @@ class HistoryRecorderTest : public QObject {
     QCOMPARE(program.Stored().size(), 1u);
   }
 
+  // A record kept by earlier runs is opened as the program starts, its
+  // pages checked meanwhile; damaged, it is told at the press and never
+  // written to.
+  void DamagedRecordOpenedAtTheStartIsNeverWritten() {
+    ui_test::ErrorBoxRecorder recorder;
+    Program program;
+    {
+      history::Record::Opening opening = history::Record::Open(program.file);
+      QVERIFY(opening.record);
+      std::vector<history::NewResult> rows(500, ui_test::Result("Eu", "15.2"));
+      QVERIFY(opening.record->InsertAll(rows));
+    }
+    std::string bytes = ui_test::ReadFile(program.file);
+    QVERIFY(bytes.size() > 8192);
+    // The second page's header overwritten, the file's own left whole.
+    for (std::size_t i = 4096; i < 4096 + 16; ++i) bytes[i] = '\x5A';
+    ui_test::WriteFile(program.file, bytes);
+    QVERIFY(program.main.Show());
+    QTest::qWait(200);  // the start, and the check on its thread
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
+    QCOMPARE(recorder.Boxes().size(), 1);
+    const QString file = QString::fromStdString(program.file.string());
+    QVERIFY2(recorder.Boxes().front().text.startsWith(
+                 "The result 15.20 % (Eu) was not saved in the history " + file + ": "),
+             qPrintable(recorder.Boxes().front().text));
+    QVERIFY2(recorder.Boxes().front().text.contains(QStringLiteral("damaged")),
+             qPrintable(recorder.Boxes().front().text));
+    QCOMPARE(ui_test::ReadFile(program.file), bytes);
+  }
+
   void RefusedRecordIsLeftAloneAndToldAtEachPress_data() {
     QTest::addColumn<int>("kind");  // 0: a text file, 1: a folder, 2: a later version
     QTest::addColumn<QString>("told");

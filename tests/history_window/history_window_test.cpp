@@ -87,7 +87,8 @@ class HistoryWindowTest : public QObject {
     QLocale::setDefault(locale);
     Window window(kReplicates);
     QCOMPARE(window.Table()->model()->rowCount(), 5);
-    QCOMPARE(window.Table()->model()->columnCount(), 7);
+    // The titrant's lot and K after the label.
+    QCOMPARE(window.Table()->model()->columnCount(), 9);
     for (int column = 0; column < 6; ++column) QCOMPARE(window.Cell(1, column), cells[column]);
     QCOMPARE(window.Cell(1, 6), QString());
     QCOMPARE(window.Cell(4, 5), last);
@@ -206,7 +207,7 @@ class HistoryWindowTest : public QObject {
     QAccessibleTableInterface* cells = table->tableInterface();
     QVERIFY(cells != nullptr);
     QCOMPARE(cells->rowCount(), 5);
-    QCOMPARE(cells->columnCount(), 7);
+    QCOMPARE(cells->columnCount(), 9);
     QCOMPARE(cells->columnDescription(5), QStringLiteral("Content (%)"));
     QCOMPARE(cells->cellAt(3, 5)->text(QAccessible::Name), QStringLiteral("10,95"));
     QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Eu"));

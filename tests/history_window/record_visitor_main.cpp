@@ -2,6 +2,9 @@
 // would come and go: opens it, does one thing and closes it again.
 //   record_visitor FILE              prints how many live rows it holds
 //   record_visitor FILE delete ID    marks that result deleted
+//   record_visitor FILE restore ID   marks that result live again
+//   record_visitor FILE swap A B     deletes A and restores B at once, so
+//                                    that as many rows are live as before
 //   record_visitor FILE press N      records N presses of Ni
 #include <cstdint>
 #include <iostream>
@@ -18,9 +21,19 @@ int main(int argc, char** argv) {
     std::cout << record.Count(history::Visibility::kLive) << '\n';
     return 0;
   }
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
   const std::string command = argv[2];
   const std::int64_t number = std::stoll(argv[3]);
+  if (command == "swap" && argc == 5) {
+    const std::int64_t deleted[] = {number};
+    const std::int64_t restored[] = {std::stoll(argv[4])};
+    return record.MarkDeleted(deleted) && record.Restore(restored) ? 0 : 1;
+  }
+  if (argc != 4) return 2;
+  if (command == "restore") {
+    const std::int64_t ids[] = {number};
+    return record.Restore(ids) ? 0 : 1;
+  }
   if (command == "delete") {
     const std::int64_t ids[] = {number};
     return record.MarkDeleted(ids) ? 0 : 1;

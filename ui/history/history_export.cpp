@@ -66,8 +66,10 @@ QString SaveCsv(HistoryModel& model, std::span<const std::int64_t> ids, const QS
   } else {
     for (std::size_t start = 0; start < ids.size() && written; start += kRowsPerWrite) {
       const std::size_t size = std::min(kRowsPerWrite, ids.size() - start);
+      // A result another copy deleted meanwhile is left out, as it would
+      // be from a copy.
       for (const history::RecordedResult& result : model.ResultsOf(ids.subspan(start, size))) {
-        rows.push_back(HistoryRowOf(result));
+        if (!result.deleted_at) rows.push_back(HistoryRowOf(result));
       }
       flush();
     }

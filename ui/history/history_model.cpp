@@ -16,7 +16,16 @@ namespace ui {
 
 namespace {
 
-static_assert(HistoryModel::kColumns == history::kColumnHeaders.size());
+static_assert(HistoryModel::kTitrantLot == history::kColumnHeaders.size());
+
+QString TitrantCell(const history::NewResult& row, int column) {
+  if (!row.titrant) return {};
+  if (column == HistoryModel::kFactor) {
+    return QString::fromStdString(row.titrant->factor).replace(u'.', QChar(core::DecimalMark()));
+  }
+  const QString lot = Isolated(QString::fromStdString(row.titrant->lot));
+  return row.titrant->expired ? QStringLiteral("%1 (expired)").arg(lot) : lot;
+}
 
 // Pages kept at most: a screenful needs one or two, a selection of every
 // row reads them in order and drops them as it goes.
@@ -48,6 +57,9 @@ QString HistoryModel::ShownCell(const history::RecordedResult& recorded, int col
       return Isolated(QString::fromStdString(row.volume_x));
     case kContent:
       return ShownContent(row.content_hundredths);
+    case kTitrantLot:
+    case kFactor:
+      return TitrantCell(row, column);
     default:
       return Isolated(QString::fromStdString(recorded.label));
   }
@@ -117,6 +129,7 @@ history::ImportOutcome HistoryModel::ImportResults(
 void HistoryModel::Reload() {
   beginResetModel();
   pages_.clear();
+  audit_head_ = store_.AuditHead();
   count_ = ClampedCount(store_.Count(visibility_));
   const std::vector<history::RecordedResult> last = store_.RowsFromEnd(0, 1, visibility_);
   last_id_ = last.empty() ? 0 : last.front().id;
@@ -140,8 +153,10 @@ bool HistoryModel::Follow() {
   const std::int64_t version = store_.ChangeVersion();
   if (version == change_version_) return false;
   change_version_ = version;
-  if (store_.CountUpTo(last_id_, visibility_) != count_) {
-    Reload();  // rows shown were deleted or restored elsewhere
+  // Rows shown were deleted or restored elsewhere: they are read again,
+  // even where as many are live as before.
+  if (store_.DeletionsSince(audit_head_) || store_.CountUpTo(last_id_, visibility_) != count_) {
+    Reload();
     return true;
   }
   // Labels may have changed: the rows shown are read again as drawn.
@@ -319,6 +334,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(row.volume_x);
       case kContent:
         return qlonglong{row.content_hundredths};
+      case kTitrantLot:
+      case kFactor:
+        return TitrantCell(row, index.column());
       default:
         return QString::fromStdString(recorded->label);
     }
@@ -385,10 +403,19 @@ void HistoryModel::EmitMarkChanged(std::int64_t id) {
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // Short headings keep the row within the window; the tooltip says them whole.
+  if (orientation == Qt::Horizontal && role == Qt::ToolTipRole &&
+      (section == kTitrantLot || section == kFactor)) {
+    return section == kTitrantLot
+               ? QStringLiteral("The lot of the EDTA solution the result was computed with")
+               : QStringLiteral("The lot's correction factor K");
+  }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
       section >= kColumns) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
+  if (section == kTitrantLot) return QStringLiteral("Lot");
+  if (section == kFactor) return QStringLiteral("K");
   const std::string_view header = history::kColumnHeaders[static_cast<std::size_t>(section)];
   return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
 }

@@ -28,7 +28,20 @@ class HistoryModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kTime, kElement, kMass, kEdta, kVx, kContent, kSample, kColumns };
+  // The titrant lot ("expired" when it was) and its K close the row; the
+  // copies, the CSV and the report keep the columns before them.
+  enum Column {
+    kTime,
+    kElement,
+    kMass,
+    kEdta,
+    kVx,
+    kContent,
+    kSample,
+    kTitrantLot,
+    kFactor,
+    kColumns
+  };
   // The value behind a cell, for sorting and filtering: the ISO text of a
   // date and time, the signed hundredths of a content (below 10^17 in
   // magnitude, so a qlonglong holds them), the texts as typed.
@@ -118,6 +131,8 @@ class HistoryModel : public QAbstractTableModel {
   int count_ = 0;
   std::int64_t last_id_ = 0;
   std::int64_t change_version_ = 0;
+  // The audit trail's last entry when the rows were last read in full.
+  std::int64_t audit_head_ = 0;
   // Pages read so far; cleared when the record changes under them.
   mutable std::map<int, std::vector<history::RecordedResult>> pages_;
   std::map<std::int64_t, QString> marks_;

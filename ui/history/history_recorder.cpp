@@ -1,6 +1,8 @@
 #include "ui/history/history_recorder.h"
 
+#include <QTimer>
 #include <QUuid>
+#include <system_error>
 
 #include "history/record.h"
 #include "history/timestamp.h"
@@ -45,13 +47,24 @@ HistoryRecorder::HistoryRecorder(std::filesystem::path record_file,
                                  std::filesystem::path former_history, QObject* parent)
     : QObject(parent),
       record_file_(std::move(record_file)),
-      former_history_(std::move(former_history)) {}
+      former_history_(std::move(former_history)) {
+  // Once the event loop runs: the window is shown first.
+  QTimer::singleShot(0, this, &HistoryRecorder::OpenExisting);
+}
 
 HistoryRecorder::~HistoryRecorder() = default;
 
-HistoryModel* HistoryRecorder::Opened(QString& why) {
+void HistoryRecorder::OpenExisting() {
+  std::error_code error;
+  if (model_ || !std::filesystem::is_regular_file(record_file_, error)) return;
+  QString why;
+  Opened(why, history::PageCheck::kInBackground);
+}
+
+HistoryModel* HistoryRecorder::Opened(QString& why, history::PageCheck page_check) {
   if (model_) return model_.get();
-  history::Record::Opening opening = history::Record::Open(record_file_);
+  history::Record::Opening opening =
+      history::Record::Open(record_file_, history::kBusyTimeoutMilliseconds, page_check);
   if (!opening.record) {
     why = RefusalMessage(opening.status, Name(record_file_));
     return nullptr;
@@ -76,26 +89,30 @@ HistoryModel* HistoryRecorder::Opened(QString& why) {
 }
 
 void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
-                             const QString& volume_edta, const QString& volume_x,
-                             qint64 hundredths) {
+                             const QString& volume_edta, const QString& volume_x, qint64 hundredths,
+                             const QString& titrant_lot, const QString& titrant_factor,
+                             bool titrant_expired) {
   const QString shown = QStringLiteral("%1 % (%2)").arg(ShownContent(hundredths), element);
   QString why;
-  HistoryModel* model = Opened(why);
+  HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
   if (model == nullptr) {
     TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
     return;
   }
   // The uuid made here, at the press, keeps the result once in any record
   // it reaches.
-  const history::NewResult result{
-      history::CurrentTimestamp(),
-      element.toStdString(),
-      sample_mass.toStdString(),
-      volume_edta.toStdString(),
-      volume_x.toStdString(),
-      hundredths,
-      QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
-      history::Origin::kDesktop};
+  history::NewResult result{history::CurrentTimestamp(),
+                            element.toStdString(),
+                            sample_mass.toStdString(),
+                            volume_edta.toStdString(),
+                            volume_x.toStdString(),
+                            hundredths,
+                            QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+                            history::Origin::kDesktop};
+  if (!titrant_lot.isEmpty()) {
+    result.titrant = history::TitrantUse{titrant_lot.toStdString(), titrant_factor.toStdString(),
+                                         titrant_expired};
+  }
   const history::Insertion inserted = model->Insert(result);
   if (!inserted) {
     TellNotSaved(QStringLiteral("The result %1 was not saved in the history %2: %3")
@@ -103,6 +120,10 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
     return;
   }
   if (window_) window_->ShowNewRows();
+}
+
+history::Store* HistoryRecorder::OpenedStore(QString& why) {
+  return Opened(why, history::PageCheck::kAtOpening) ? record_.get() : nullptr;
 }
 
 void HistoryRecorder::Open() {
@@ -115,7 +136,7 @@ void HistoryRecorder::Open() {
     return;
   }
   QString why;
-  HistoryModel* model = Opened(why);
+  HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
   if (model == nullptr) {
     Application::Instance()->ShowMessage(
         QStringLiteral("The history %1 cannot be opened. %2").arg(Name(record_file_), why));

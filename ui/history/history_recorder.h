@@ -8,7 +8,9 @@
 
 namespace history {
 class Record;
-}
+class Store;
+enum class PageCheck;
+}  // namespace history
 
 namespace ui {
 
@@ -32,14 +34,20 @@ class HistoryRecorder : public QObject {
                   QObject* parent = nullptr);
   ~HistoryRecorder() override;
 
+  // The record, opened now if it can be, else nullptr with `why` set: the
+  // titrant lots are kept in it too.
+  history::Store* OpenedStore(QString& why);
+
   // The History window once it has been opened, else nullptr.
   HistoryWindow* Window() const { return window_.get(); }
 
  public slots:
   // One press that showed a content: the element and field texts as the
   // calculation read them, and the content in whole hundredths of a percent.
+  // The titrant lot and its K are empty when none was used.
   void Record(const QString& element, const QString& sample_mass, const QString& volume_edta,
-              const QString& volume_x, qint64 hundredths);
+              const QString& volume_x, qint64 hundredths, const QString& titrant_lot = {},
+              const QString& titrant_factor = {}, bool titrant_expired = false);
   // Opens the History window on the record as it is now, or raises it when
   // it is open already.
   void Open();
@@ -48,7 +56,11 @@ class HistoryRecorder : public QObject {
   // The record's model, the record opened (and the former history
   // imported) at the first call that can; nullptr with `why` set when it
   // cannot be now.
-  HistoryModel* Opened(QString& why);
+  HistoryModel* Opened(QString& why, history::PageCheck page_check);
+  // A record kept by earlier runs is opened as the program starts, its
+  // pages checked on a thread of their own, so that the first press does
+  // not wait for the whole check; what goes wrong is told at the press.
+  void OpenExisting();
   // Shows the message after the current handler has returned, the first
   // time only.
   void TellOnce(const QString& message);

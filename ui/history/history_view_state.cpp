@@ -87,8 +87,10 @@ void HistoryViewState::SizeColumns() {
   QHeaderView* columns = table_.horizontalHeader();
   const int widest = table_.fontMetrics().horizontalAdvance(QString(kWidestColumnDigits, u'0'));
   const QVariantList kept = settings_.value(kColumnWidthsKey).toList();
-  const int last = columns->count() - 1;
-  for (int column = 0; column < last; ++column) {
+  // The last column shown, whichever column of the model it is.
+  const int last = columns->logicalIndex(columns->count() - 1);
+  for (int column = 0; column < columns->count(); ++column) {
+    if (column == last) continue;
     const int width = column < kept.size() ? kept[column].toInt() : 0;
     columns->resizeSection(column,
                            width > 0 ? width : std::min(columns->sectionSize(column), widest));
@@ -108,7 +110,10 @@ void HistoryViewState::RowsCame() {
 void HistoryViewState::KeepColumnWidth(int column, int, int width) {
   // Only what the user sets is kept, and the last column only stretches.
   const QHeaderView* columns = table_.horizontalHeader();
-  if (!columns_sized_ || column < 0 || column >= columns->count() - 1) return;
+  if (!columns_sized_ || column < 0 || column >= columns->count() ||
+      column == columns->logicalIndex(columns->count() - 1)) {
+    return;
+  }
   QVariantList widths = settings_.value(kColumnWidthsKey).toList();
   while (widths.size() < columns->count()) widths.append(0);
   widths[column] = width;

@@ -100,6 +100,9 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   auto* filter_label = new QLabel(QStringLiteral("&Filter:"), this);
   filter_label->setBuddy(filter_);
 
+  // Taken before the proxy and the selection let go of the rows; given back
+  // once they show the record anew.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &HistoryWindow::KeepPlace);
   proxy_->setSourceModel(model_);
   table_->setObjectName(QStringLiteral("HistoryTable"));
   table_->setAccessibleName(QStringLiteral("Results"));
@@ -126,6 +129,9 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   table_->setMinimumHeight(5 * rows->defaultSectionSize() + 2 * table_->frameWidth());
   QHeaderView* columns = table_->horizontalHeader();
   columns->setStretchLastSection(true);
+  // The sample label, the one text of any length, is shown last and
+  // stretches; the titrant's columns come before it.
+  columns->moveSection(columns->visualIndex(HistoryModel::kSample), HistoryModel::kColumns - 1);
   // The order pressed until a column is clicked; a third click returns to it.
   columns->setSortIndicator(-1, Qt::AscendingOrder);
   columns->setSortIndicatorClearable(true);
@@ -215,6 +221,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   // The chart reads its element's rows again when rows come, go or change
   // their label (its points' notes name it); the Grubbs mark changes only
   // the content cell's font. Marked first, redrawn as the selection is.
+  connect(model_, &QAbstractItemModel::modelReset, this, &HistoryWindow::ReturnToPlace);
   const auto stale = [this] { chart_stale_ = true; };
   connect(model_, &QAbstractItemModel::modelReset, this, stale);
   connect(model_, &QAbstractItemModel::rowsInserted, this, stale);
@@ -247,11 +254,15 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
                   QItemSelectionModel::NoUpdate);
             }
           });
-  connect(show_deleted_, &QCheckBox::toggled, this, [this](bool show) {
+  // Hidden with its action: a tool button shows though its action is not.
+  QWidget* restore_button = buttons.back();
+  connect(show_deleted_, &QCheckBox::toggled, this, [this, restore_button](bool show) {
     model_->SetShowDeleted(show);
     restore_->setVisible(show);
+    restore_button->setVisible(show);
   });
   restore_->setVisible(false);
+  restore_button->setVisible(false);
   connect(follow_, &QTimer::timeout, this, &HistoryWindow::FollowOtherCopies);
   chart_update_->setSingleShot(true);
   chart_update_->setInterval(0);
@@ -336,6 +347,55 @@ void HistoryWindow::ShowNewRows() {
   // The press's row is the one the keys label next: a filter that hides it
   // is cleared, so that a label typed now never lands on an older row.
   if (const std::int64_t last = model_->LastId(); last != 0) SelectResult(last);
+}
+
+void HistoryWindow::KeepPlace() {
+  kept_place_ = {};
+  const QModelIndex current = table_->currentIndex();
+  if (current.isValid()) {
+    kept_place_.current = current.data(HistoryModel::kIdRole).toLongLong();
+    kept_place_.current_row = current.row();
+  }
+  const QModelIndex top = table_->indexAt(QPoint(0, 0));
+  if (top.isValid()) kept_place_.top = top.data(HistoryModel::kIdRole).toLongLong();
+  qsizetype selected = 0;
+  for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
+    selected += range.height();
+  }
+  // A selection of a great many rows is not taken back row by row.
+  if (selected > kPlaceKeptRows) return;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+    kept_place_.selected.push_back(index.data(HistoryModel::kIdRole).toLongLong());
+  }
+}
+
+void HistoryWindow::ReturnToPlace() {
+  const auto shown = [this](std::int64_t id) -> QModelIndex {
+    const std::optional<int> row = model_->RowOfId(id);
+    return row ? proxy_->mapFromSource(model_->index(*row, HistoryModel::kSample)) : QModelIndex();
+  };
+  QItemSelection selection;
+  for (const std::int64_t id : kept_place_.selected) {
+    if (const QModelIndex index = shown(id); index.isValid()) selection.select(index, index);
+  }
+  QItemSelectionModel* selected = table_->selectionModel();
+  selected->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (const QModelIndex top = shown(kept_place_.top); top.isValid()) {
+    table_->scrollTo(top, QAbstractItemView::PositionAtTop);
+  }
+  // The keys stay on the result they were on; gone, on the row that took
+  // its place, brought into view: a label typed then lands on a row the
+  // user sees, never on one out of sight.
+  QModelIndex current = shown(kept_place_.current);
+  if (!current.isValid() && kept_place_.current != 0 && proxy_->rowCount() > 0) {
+    current = proxy_->index(std::min(kept_place_.current_row, proxy_->rowCount() - 1),
+                            HistoryModel::kSample);
+  }
+  if (current.isValid()) {
+    selected->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    table_->scrollTo(current);
+  }
+  kept_place_ = {};
 }
 
 void HistoryWindow::FollowOtherCopies() {

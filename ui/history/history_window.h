@@ -87,6 +87,10 @@ class HistoryWindow : public QMainWindow {
   void ChartStale();
   void SelectResult(std::int64_t id);
   void FollowOtherCopies();
+  // The current row, the selection and the top row in view, by result id,
+  // across a reading of the record anew.
+  void KeepPlace();
+  void ReturnToPlace();
   bool Confirm(const QString& question);
   // A message about this window, in a box over it; the window has the keys
   // again afterwards (a file dialog just closed leaves no window active).
@@ -131,6 +135,14 @@ class HistoryWindow : public QMainWindow {
   // Between the rows and the chart.
   QSplitter* split_ = nullptr;
   HistoryViewState* view_state_ = nullptr;
+  struct Place {
+    std::int64_t current = 0;
+    int current_row = 0;
+    std::int64_t top = 0;
+    std::vector<std::int64_t> selected;
+  };
+  static constexpr qsizetype kPlaceKeptRows = 10'000;
+  Place kept_place_;
 };
 
 }  // namespace ui

@@ -3,8 +3,20 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <limits>
 
 namespace ui {
+
+QWidget* LabelDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+  QWidget* editor = HistoryCellDelegate::createEditor(parent, option, index);
+  // A paste goes in whole, so that a label over the record's bound is
+  // refused whole, with its true length, instead of cut at the line's own.
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    line->setMaxLength(std::numeric_limits<int>::max());
+  }
+  return editor;
+}
 
 void LabelDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                  const QModelIndex& index) const {

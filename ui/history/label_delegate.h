@@ -14,6 +14,8 @@ class LabelDelegate : public HistoryCellDelegate {
  public:
   using HistoryCellDelegate::HistoryCellDelegate;
 
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override;
 };

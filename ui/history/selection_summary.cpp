@@ -75,7 +75,7 @@ ReplicateReport ReportOf(const SelectionSummary& summary, const QString& title,
   for (std::size_t row = 0; row < summary.live.size(); ++row) {
     const history::RecordedResult& result = summary.live[row];
     QStringList cells;
-    for (int column = 0; column < HistoryModel::kColumns; ++column) {
+    for (int column = 0; column < static_cast<int>(history::kColumnHeaders.size()); ++column) {
       cells << HistoryModel::ShownCell(result, column);
     }
     report.rows.push_back(cells);
