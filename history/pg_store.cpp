@@ -194,11 +194,13 @@ Outcome PgStore::Restore(std::span<const std::int64_t> ids, std::string_view rea
                 {ArrayText(ids), ReasonParam(reason)});
 }
 
-Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id, std::string_view reason) {
+Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head,
+                                 std::string_view reason) {
   return Change(
       "SELECT titration.mark_deleted(ARRAY(SELECT id FROM titration.results"
-      " WHERE id <= $1::bigint AND deleted_at IS NULL), $2)",
-      {std::to_string(last_id), ReasonParam(reason)});
+      " WHERE id <= $1::bigint AND deleted_at IS NULL AND id NOT IN (SELECT result_id FROM"
+      " titration.audit WHERE seq > $3::bigint AND what = 'restore')), $2)",
+      {std::to_string(last_id), ReasonParam(reason), std::to_string(audit_head)});
 }
 
 Outcome PgStore::SetLabel(std::int64_t id, std::string_view label) {
@@ -209,7 +211,9 @@ Outcome PgStore::MarkDeleted(std::span<const std::int64_t> ids) { return MarkDel
 
 Outcome PgStore::Restore(std::span<const std::int64_t> ids) { return Restore(ids, {}); }
 
-Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id) { return MarkDeletedUpTo(last_id, {}); }
+Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) {
+  return MarkDeletedUpTo(last_id, audit_head, {});
+}
 
 std::int64_t PgStore::CountWhere(std::string_view where, std::initializer_list<Param> params) {
   std::string sql = "SELECT count(*) FROM titration.results WHERE ";

@@ -33,7 +33,7 @@ class PgStore final : public Store {
   Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason);
   Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason);
   Outcome Restore(std::span<const std::int64_t> ids, std::string_view reason);
-  Outcome MarkDeletedUpTo(std::int64_t last_id, std::string_view reason);
+  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head, std::string_view reason);
 
   // The SQLSTATE of the last step that failed ("TR001": a reason is needed).
   const std::string& last_sqlstate() const { return last_sqlstate_; }
@@ -45,7 +45,7 @@ class PgStore final : public Store {
   Outcome SetLabel(std::int64_t id, std::string_view label) override;
   Outcome MarkDeleted(std::span<const std::int64_t> ids) override;
   Outcome Restore(std::span<const std::int64_t> ids) override;
-  Outcome MarkDeletedUpTo(std::int64_t last_id) override;
+  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) override;
   std::int64_t Count(Visibility visibility) override;
   std::int64_t CountUpTo(std::int64_t last_id, Visibility visibility) override;
   std::vector<RecordedResult> RowsAfter(std::int64_t after_id, std::size_t limit,

@@ -499,19 +499,25 @@ Outcome Record::MarkDeleted(std::span<const std::int64_t> ids) { return Change(i
 
 Outcome Record::Restore(std::span<const std::int64_t> ids) { return Change(ids, false); }
 
-Outcome Record::MarkDeletedUpTo(std::int64_t last_id) {
+Outcome Record::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) {
   const std::string now = CurrentTimestamp();
+  // Live when the user was asked: not restored since.
+  constexpr std::string_view kAsked =
+      "id <= ?1 AND deleted_at IS NULL AND id NOT IN (SELECT result_id FROM audit WHERE id > ?3 "
+      "AND action = 'restore')";
   return InTransaction([&] {
     sqlite::Statement& audit = Prepared(
-        "INSERT INTO audit (result_id, time, action) SELECT id, ?2, 'delete' FROM results "
-        "WHERE id <= ?1 AND deleted_at IS NULL");
+        "INSERT INTO audit (result_id, time, action) SELECT id, ?2, 'delete' FROM results WHERE " +
+        std::string(kAsked));
     audit.Bind(1, last_id);
     audit.Bind(2, now);
+    audit.Bind(3, audit_head);
     if (Outcome audited = Run(audit); !audited) return audited;
     sqlite::Statement& update =
-        Prepared("UPDATE results SET deleted_at = ?2 WHERE id <= ?1 AND deleted_at IS NULL");
+        Prepared("UPDATE results SET deleted_at = ?2 WHERE " + std::string(kAsked));
     update.Bind(1, last_id);
     update.Bind(2, now);
+    update.Bind(3, audit_head);
     return Run(update);
   });
 }

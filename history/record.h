@@ -97,7 +97,7 @@ class Record final : public Store {
   Outcome SetLabel(std::int64_t id, std::string_view label) override;
   Outcome MarkDeleted(std::span<const std::int64_t> ids) override;
   Outcome Restore(std::span<const std::int64_t> ids) override;
-  Outcome MarkDeletedUpTo(std::int64_t last_id) override;
+  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) override;
   std::int64_t Count(Visibility visibility) override;
   std::int64_t CountUpTo(std::int64_t last_id, Visibility visibility) override;
   std::vector<RecordedResult> RowsAfter(std::int64_t after_id, std::size_t limit,

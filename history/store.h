@@ -68,9 +68,11 @@ class Store {
   // alone. Nothing is ever destroyed.
   virtual Outcome MarkDeleted(std::span<const std::int64_t> ids) = 0;
   virtual Outcome Restore(std::span<const std::int64_t> ids) = 0;
-  // Every live result up to and including `last_id`: "Clear" of the rows the
-  // user saw, so that results pressed meanwhile, here or elsewhere, stay.
-  virtual Outcome MarkDeletedUpTo(std::int64_t last_id) = 0;
+  // Every result up to and including `last_id` that was live when the audit
+  // trail ended at `audit_head` (AuditHead() when the user was asked): "Clear"
+  // of the rows the user saw, so that results pressed meanwhile, and those
+  // restored meanwhile, here or elsewhere, stay as they are.
+  virtual Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) = 0;
 
   // How many results there are, in all or up to `last_id`.
   virtual std::int64_t Count(Visibility visibility) = 0;

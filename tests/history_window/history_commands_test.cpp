@@ -128,6 +128,28 @@ class HistoryCommandsTest : public QObject {
     for (const RecordedResult& row : live) QCOMPARE(row.result.element, std::string("Ni"));
   }
 
+  // A row another copy restores while the question is open was not among
+  // the rows asked about: it stays live.
+  void ClearLeavesResultsRestoredWhileAsked() {
+    Window window;
+    const std::vector<std::int64_t> ids = LabelledTwenty(window);
+    const std::int64_t gone[] = {ids[4]};
+    QVERIFY(window.record->MarkDeleted(gone));
+    window.model->Reload();
+    QVERIFY(window.Show());
+    ui_test::SeenBox question;
+    AnswerNextBoxAfter(
+        [&] {
+          QVERIFY(Visit(window.file, {"restore", QString::number(ids[4])}));
+        },
+        QMessageBox::Yes, &question);
+    window.Command("Clear")->trigger();
+    QCOMPARE(question.text, QStringLiteral("Delete all 19 rows of the history?"));
+    const std::vector<RecordedResult> live = ui_test::Recorded(window.file);
+    QCOMPARE(live.size(), 1u);
+    QCOMPARE(live.front().id, ids[4]);
+  }
+
   // With the deleted shown, a selection of every row copies the live ones
   // only, and their statistics count them alone.
   void CopyLeavesDeletedRowsOut() {

@@ -231,8 +231,8 @@ TEST(PgStorePages, PagesByKeyCountsAndStreamsAsTheRecordHoldsThem) {
 
   // Clear up to a row, as a reviewer may for everyone's results.
   const std::unique_ptr<PgStore> rita = StoreAs("rita", database);
-  EXPECT_FALSE(rita->MarkDeletedUpTo(all[5]));
-  EXPECT_TRUE(rita->MarkDeletedUpTo(all[5], "end of the series"));
+  EXPECT_FALSE(rita->MarkDeletedUpTo(all[5], rita->AuditHead()));
+  EXPECT_TRUE(rita->MarkDeletedUpTo(all[5], rita->AuditHead(), "end of the series"));
   EXPECT_EQ(Ids(alice->RowsAfter(0, 100, kLive)),
             (std::vector<std::int64_t>{all[6], all[7], all[8], all[10], all[11]}));
 }

@@ -109,8 +109,8 @@ history::Outcome HistoryModel::ChangeDeletion(std::span<const std::int64_t> ids,
   return outcome;
 }
 
-history::Outcome HistoryModel::Clear(std::int64_t last_id) {
-  history::Outcome outcome = store_.MarkDeletedUpTo(last_id);
+history::Outcome HistoryModel::Clear(std::int64_t last_id, std::int64_t audit_head) {
+  history::Outcome outcome = store_.MarkDeletedUpTo(last_id, audit_head);
   if (outcome) Reload();
   return outcome;
 }

@@ -63,7 +63,10 @@ class HistoryModel : public QAbstractTableModel {
   history::Outcome MarkDeleted(std::span<const std::int64_t> ids);
   history::Outcome Restore(std::span<const std::int64_t> ids);
   // Every live result up to `last_id`, the last one the user saw.
-  history::Outcome Clear(std::int64_t last_id);
+  // `audit_head` is AuditHead() when the user was asked: results restored
+  // since then stay as they are.
+  history::Outcome Clear(std::int64_t last_id, std::int64_t audit_head);
+  std::int64_t AuditHead() { return store_.AuditHead(); }
   std::int64_t LiveCountUpTo(std::int64_t last_id);
   // Results pressed elsewhere (the web edition), each added once however
   // often they come, in one transaction; the table then shows the record

@@ -581,13 +581,14 @@ void HistoryWindow::ClearAll() {
   // The rows shown when asked, up to the last of them; rows pressed while
   // the question is open stay.
   const std::int64_t last = model_->LastId();
+  const std::int64_t audit_head = model_->AuditHead();
   const std::int64_t live = model_->LiveCountUpTo(last);
   if (live == 0) return;
   if (!Confirm(live == 1 ? QStringLiteral("Delete the 1 row of the history?")
                          : QStringLiteral("Delete all %1 rows of the history?").arg(live))) {
     return;
   }
-  Written(model_->Clear(last));
+  Written(model_->Clear(last, audit_head));
 }
 
 void HistoryWindow::RestoreSelection() {

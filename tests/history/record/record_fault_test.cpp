@@ -43,7 +43,7 @@ TEST_F(RecordTest, TableDroppedByHandFailsEachWriteWithSqlitesReason) {
   } writes[] = {
       {"label", [&] { return record->SetLabel(id, "S-1"); }},
       {"delete", [&] { return record->MarkDeleted(ids); }},
-      {"clear", [&] { return record->MarkDeletedUpTo(id); }},
+      {"clear", [&] { return record->MarkDeletedUpTo(id, record->AuditHead()); }},
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.name);
@@ -130,7 +130,7 @@ TEST_F(RecordTest, FileRemovedOrReplacedWhileOpenRefusesWrites) {
     EXPECT_EQ(record->SetLabel(id, "S-1").error, reason);
     const std::int64_t ids[] = {id};
     EXPECT_EQ(record->MarkDeleted(ids).error, reason);
-    EXPECT_EQ(record->MarkDeletedUpTo(id).error, reason);
+    EXPECT_EQ(record->MarkDeletedUpTo(id, record->AuditHead()).error, reason);
     EXPECT_EQ(record->ImportCsvOnce(folder_ / "none.csv").status, Import::Status::kFailed);
   }
 }

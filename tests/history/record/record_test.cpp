@@ -218,6 +218,25 @@ TEST_F(RecordTest, DeleteRestoreAndLabelsKeepTheirAuditTrail) {
   EXPECT_TRUE(record->AuditOf(second).empty());
 }
 
+// A row another instance restores after the question was asked was not
+// among the rows asked about: Clear leaves it live.
+TEST_F(RecordTest, ClearLeavesRowsRestoredAfterTheQuestion) {
+  auto record = OpenRecord();
+  ASSERT_TRUE(record);
+  const std::int64_t first = record->Insert(Result(1)).id;
+  const std::int64_t gone = record->Insert(Result(2)).id;
+  const std::int64_t last = record->Insert(Result(3)).id;
+  const std::int64_t ids[] = {gone};
+  ASSERT_TRUE(record->MarkDeleted(ids));
+  const std::int64_t asked = record->AuditHead();
+  auto other = OpenRecord();
+  ASSERT_TRUE(other->Restore(ids));
+  ASSERT_TRUE(record->MarkDeletedUpTo(last, asked));
+  EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kLive)), std::vector<std::int64_t>{gone});
+  EXPECT_EQ(record->AuditOf(first).size(), 1u);
+  EXPECT_EQ(record->AuditOf(gone).size(), 2u);  // its delete and restore alone
+}
+
 TEST_F(RecordTest, ClearMarksOnlyTheRowsShownAndRestoresOneByOne) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
@@ -226,7 +245,7 @@ TEST_F(RecordTest, ClearMarksOnlyTheRowsShownAndRestoresOneByOne) {
   // Another instance's press after the window last read the record.
   auto other = OpenRecord();
   const std::int64_t later = other->Insert(Result(3)).id;
-  ASSERT_TRUE(record->MarkDeletedUpTo(shown_last));
+  ASSERT_TRUE(record->MarkDeletedUpTo(shown_last, record->AuditHead()));
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kLive)), std::vector<std::int64_t>{later});
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kWithDeleted)),
             (std::vector<std::int64_t>{first, shown_last, later}));
