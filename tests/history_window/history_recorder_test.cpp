@@ -22,6 +22,7 @@
 #include "ui/history/history_location.h"
 #include "ui/history/history_recorder.h"
 #include "ui/history/history_window.h"
+#include "ui/window/window_titrant.h"
 #include "window/main_window_fixture.h"
 
 namespace {
@@ -357,6 +358,47 @@ class HistoryRecorderTest : public QObject {
                    .arg(shown, QString::fromStdString(program.file.string())));
     }
     QCOMPARE(program.Stored().size(), 1u);
+  }
+
+  // A press with a current lot of the EDTA solution computes with its K and
+  // its row keeps the lot and the K; the next press without one keeps none.
+  void PressKeepsItsTitrantLot() {
+    Program program;
+    {
+      history::Record::Opening opening = history::Record::Open(program.file);
+      QVERIFY(opening.record);
+      history::TitrantLot lot;
+      lot.name = "Lot 12";
+      lot.factor = "0.9987";
+      lot.standardised_on = "2026-12-01";
+      lot.standardised_by = "analyst";
+      lot.expires_on = "2099-12-31";
+      QVERIFY(opening.record->AddTitrantLot(lot, "analyst"));
+    }
+    bool with_lot = true;
+    program.main.form.SetTitrantSource([&with_lot]() -> std::optional<ui::WindowTitrant> {
+      if (!with_lot) return std::nullopt;
+      return ui::WindowTitrant{QStringLiteral("Lot 12"), "0.9987", QStringLiteral("0.9987"),
+                               QDate(2099, 12, 31)};
+    });
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.18%"));
+    with_lot = false;
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("15.2%"));
+    const std::vector<history::RecordedResult> stored = program.Stored();
+    QCOMPARE(stored.size(), 2u);
+    QCOMPARE(stored[0].result.content_hundredths, 1518);
+    QVERIFY(stored[0].result.titrant.has_value());
+    QCOMPARE(stored[0].result.titrant->lot, std::string("Lot 12"));
+    QCOMPARE(stored[0].result.titrant->factor, std::string("0.9987"));
+    QVERIFY(!stored[0].result.titrant->expired);
+    QCOMPARE(stored[1].result.content_hundredths, 1520);
+    QVERIFY(!stored[1].result.titrant.has_value());
   }
 
   // A record kept by earlier runs is opened as the program starts, its
