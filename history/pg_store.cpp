@@ -16,11 +16,13 @@ using pg::Param;
 using pg::Result;
 
 // The columns of a result, times as whole seconds since 1970 for the
-// bench's own clock to show.
+// bench's own clock to show, and the full name of who recorded it (the role
+// itself if the lab's list has no name for it).
 constexpr std::string_view kColumns =
     "id, floor(extract(epoch FROM pressed_at))::bigint, element, sample_mass, volume_edta,"
     " volume_x, content_hundredths, label, floor(extract(epoch FROM deleted_at))::bigint, uuid,"
-    " origin";
+    " origin, coalesce((SELECT full_name FROM titration.people WHERE role_name = recorded_by),"
+    " recorded_by)";
 
 std::int64_t Number(std::string_view text) {
   std::int64_t value = 0;
@@ -48,6 +50,7 @@ std::vector<RecordedResult> RowsOfResult(const Result& result) {
     if (!result.IsNull(row, 8)) recorded.deleted_at = LocalText(result.Text(row, 8));
     recorded.result.uuid = std::string(result.Text(row, 9));
     recorded.result.origin = result.Text(row, 10) == "web" ? Origin::kWeb : Origin::kDesktop;
+    recorded.analyst = std::string(result.Text(row, 11));
     rows.push_back(std::move(recorded));
   }
   return rows;
@@ -70,9 +73,9 @@ Param ReasonParam(std::string_view reason) { return reason.empty() ? Param() : P
 
 }  // namespace
 
-PgStore::Opening PgStore::Open(std::string_view conninfo) {
-  pg::Connection connection = pg::Connection::Open(conninfo);
-  if (!connection.ok()) return {nullptr, connection.error()};
+PgStore::Opening PgStore::Open(std::string_view conninfo, std::string_view password) {
+  pg::Connection connection = pg::Connection::Open(conninfo, password);
+  if (!connection.ok()) return {nullptr, connection.error(), connection.needs_password()};
   const std::span<const lab_schema::Migration> migrations = lab_schema::Migrations();
   const Result schema = connection.Execute(
       "SELECT count(*) FILTER (WHERE version = $1) FROM titration.schema_migrations",
@@ -104,6 +107,7 @@ Outcome PgStore::Change(std::string_view sql, std::initializer_list<Param> param
 namespace {
 
 constexpr std::string_view kNoLots = "the lab server keeps no titrant lots yet";
+constexpr std::string_view kNoMethods = "the lab server keeps no methods yet";
 
 }  // namespace
 
@@ -115,6 +119,12 @@ Insertion PgStore::AddTitrantLot(const TitrantLot&, std::string_view) {
 
 Outcome PgStore::SetCurrentTitrantLot(std::optional<std::int64_t>, std::string_view) {
   return Outcome::Failed(std::string(kNoLots));
+}
+
+MethodRead PgStore::ReadMethod(std::string_view) { return {std::nullopt, std::string(kNoMethods)}; }
+
+Outcome PgStore::SetMethod(std::string_view, const ElementMethod&, std::string_view) {
+  return Outcome::Failed(std::string(kNoMethods));
 }
 
 Insertion PgStore::Insert(const NewResult& result) {

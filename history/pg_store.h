@@ -27,8 +27,9 @@ class PgStore final : public Store {
   struct Opening {
     std::unique_ptr<PgStore> store;
     std::optional<pg::Error> error;  // no connection, or no schema of this program's
+    bool needs_password = false;     // the server asked for one and none was given
   };
-  static Opening Open(std::string_view conninfo);
+  static Opening Open(std::string_view conninfo, std::string_view password = {});
 
   Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason);
   Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason);
@@ -68,8 +69,15 @@ class PgStore final : public Store {
   TitrantLots ReadTitrantLots() override;
   Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) override;
   Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) override;
+  // Nor methods: refused with that reason, so a bench's line shows no
+  // decision rather than one of a method no reviewer set.
+  MethodRead ReadMethod(std::string_view element) override;
+  Outcome SetMethod(std::string_view element, const ElementMethod& method,
+                    std::string_view by) override;
   // The audit trail's head: every change of the record, anyone's, moves it.
   std::int64_t ChangeVersion() override;
+  // Each row names its analyst, from the lab's list of people.
+  bool NamesAnalysts() const override { return true; }
   std::int64_t AuditHead() override;
   bool DeletionsSince(std::int64_t audit_head) override;
 

@@ -117,6 +117,9 @@ class Record final : public Store {
   TitrantLots ReadTitrantLots() override;
   Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) override;
   Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) override;
+  MethodRead ReadMethod(std::string_view element) override;
+  Outcome SetMethod(std::string_view element, const ElementMethod& method,
+                    std::string_view by) override;
   // SQLite's data_version: it changes whenever another connection commits.
   std::int64_t ChangeVersion() override;
   std::int64_t AuditHead() override;

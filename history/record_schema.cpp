@@ -138,8 +138,39 @@ BEGIN
 END;
 )sql";
 
+// Version 5: each element's method as the lab set it: the number of
+// parallels, and r and U as typed ('.' as the mark), each absolute or
+// relative, for every content or by range; and who changed a method when,
+// the method before and after in words. An element has at most one method.
+constexpr std::string_view kVersion5 = R"sql(
+CREATE TABLE methods (
+  element TEXT PRIMARY KEY CHECK (length(element) BETWEEN 1 AND 32767),
+  parallels INTEGER NOT NULL CHECK (parallels BETWEEN 2 AND 4)
+) STRICT;
+CREATE TABLE method_limits (
+  element TEXT NOT NULL REFERENCES methods (element),
+  figure TEXT NOT NULL CHECK (figure IN ('r', 'U')),
+  position INTEGER NOT NULL,
+  relative INTEGER NOT NULL CHECK (relative IN (0, 1)),
+  value TEXT NOT NULL CHECK (length(value) BETWEEN 1 AND 16),
+  range_from TEXT CHECK (length(range_from) BETWEEN 1 AND 16),
+  range_to TEXT CHECK (length(range_to) BETWEEN 1 AND 16),
+  CHECK ((range_from IS NULL) = (range_to IS NULL)),
+  PRIMARY KEY (element, figure, position)
+) STRICT;
+CREATE TABLE method_audit (
+  id INTEGER PRIMARY KEY,
+  element TEXT NOT NULL,
+  time TEXT NOT NULL,
+  old_method TEXT,
+  new_method TEXT NOT NULL,
+  by TEXT NOT NULL
+) STRICT;
+)sql";
+
 constexpr std::array kMigrations = {Migration{kVersion1}, Migration{kVersion2},
-                                    Migration{kVersion3}, Migration{kVersion4}};
+                                    Migration{kVersion3}, Migration{kVersion4},
+                                    Migration{kVersion5}};
 
 }  // namespace
 

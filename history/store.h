@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/element_method.h"
 #include "history/result_row.h"
 #include "history/titrant_lot.h"
 
@@ -31,6 +32,13 @@ struct Outcome {
   static Outcome Done() { return {true, {}}; }
   static Outcome Failed(std::string why) { return {false, std::move(why)}; }
   explicit operator bool() const { return done; }
+};
+
+// An element's method as the record keeps it, or why it could not be read.
+struct MethodRead {
+  std::optional<ElementMethod> method;  // none when the lab set none for the element
+  std::string error;
+  explicit operator bool() const { return error.empty(); }
 };
 
 // A press kept, or why it was not.
@@ -109,6 +117,17 @@ class Store {
   virtual Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) = 0;
   // Makes this lot current, or none; unchanged, it writes nothing.
   virtual Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) = 0;
+
+  // Whether its rows name who recorded each (RecordedResult::analyst).
+  virtual bool NamesAnalysts() const { return false; }
+
+  // The method the lab set for `element`.
+  virtual MethodRead ReadMethod(std::string_view element) = 0;
+  // Sets the element's method in place of the one before (MethodProblem
+  // must find nothing), `by` the login name written in the audit trail;
+  // unchanged, it writes nothing.
+  virtual Outcome SetMethod(std::string_view element, const ElementMethod& method,
+                            std::string_view by) = 0;
 
   // Changes whenever another program commits a change: the model polls it
   // (or is woken) to follow other writers.
