@@ -95,10 +95,15 @@ std::optional<std::string> Result::OptionalText(int row, int column) const {
   return std::string(Text(row, column));
 }
 
-Connection Connection::Open(std::string_view conninfo) {
+Connection Connection::Open(std::string_view conninfo, std::string_view password) {
   Connection connection;
   const std::string text(conninfo);
-  connection.connection_.reset(PQconnectdb(text.c_str()));
+  const std::string secret(password);
+  // dbname is expanded as the whole connection string; the password, when
+  // there is one, comes after it and so wins over any in the string.
+  const char* keywords[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
+  const char* values[] = {text.c_str(), password.empty() ? nullptr : secret.c_str(), nullptr};
+  connection.connection_.reset(PQconnectdbParams(keywords, values, 1));
   PGconn* raw = connection.connection_.get();
   if (!raw) {
     connection.error_ = Error{std::string(kUnableToConnect), "out of memory"};

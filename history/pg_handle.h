@@ -68,12 +68,18 @@ class Connection {
  public:
   // Connects with a libpq connection string, URI or "service=NAME"; the
   // client encoding is UTF-8 whatever the environment says, and the
-  // server's notices are dropped.
-  static Connection Open(std::string_view conninfo);
+  // server's notices are dropped. A password given goes to libpq beside
+  // the connection string, never into it.
+  static Connection Open(std::string_view conninfo, std::string_view password = {});
 
   bool ok() const { return !error_; }
   // Why the connection could not be made.
   const std::optional<Error>& error() const { return error_; }
+  // Whether the server refused it for want of a password (none given, and
+  // none in ~/.pgpass): the program may ask the user for one.
+  bool needs_password() const {
+    return connection_ && PQconnectionNeedsPassword(connection_.get()) != 0;
+  }
 
   // Whether the connection is gone (the server ended it, or the network):
   // then only Reset() brings it back.

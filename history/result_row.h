@@ -50,6 +50,9 @@ struct RecordedResult {
   NewResult result;
   std::string label;
   std::optional<std::string> deleted_at;  // the time it was deleted
+  // The full name of who recorded it, on a lab's server; empty in this PC's
+  // record, which is one person's.
+  std::string analyst = {};
   friend bool operator==(const RecordedResult&, const RecordedResult&) = default;
 };
 
