@@ -1,11 +1,13 @@
 #include "app/window_program.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <optional>
 
 #include "ui/history/history_location.h"
 #include "ui/history/history_recorder.h"
+#include "ui/history/record_choice.h"
 #include "ui/shell/run.h"
 #include "ui/titrant/titrant_keeper.h"
 #include "ui/window/mainwindow.h"
@@ -19,8 +21,9 @@ int RunWindowProgram(int& argc, char** argv, const BeforeShow& before_show) {
   return ui::Run(
       argc, argv, [&before_show](core::WorkingValues& values) -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<ui::TForm1>(values);
-        auto* recorder =
-            new ui::HistoryRecorder(ui::RecordFilePath(), ui::HistoryFilePath(), window.get());
+        auto* recorder = new ui::HistoryRecorder(
+            ui::RecordFilePath(), ui::HistoryFilePath(),
+            ui::ChosenRecordConnection(QCoreApplication::arguments()).toStdString(), window.get());
         QObject::connect(window.get(), &ui::TForm1::ContentShown, recorder,
                          &ui::HistoryRecorder::Record);
         QObject::connect(window.get(), &ui::TForm1::HistoryRequested, recorder,

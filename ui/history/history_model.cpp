@@ -60,6 +60,8 @@ QString HistoryModel::ShownCell(const history::RecordedResult& recorded, int col
     case kTitrantLot:
     case kFactor:
       return TitrantCell(row, column);
+    case kAnalyst:
+      return Isolated(QString::fromStdString(recorded.analyst));
     default:
       return Isolated(QString::fromStdString(recorded.label));
   }
@@ -161,7 +163,7 @@ bool HistoryModel::Follow() {
   }
   // Labels may have changed: the rows shown are read again as drawn.
   pages_.clear();
-  if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, kColumns - 1));
+  if (count_ > 0) emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
   AppendNewRows();
   return true;
 }
@@ -198,7 +200,7 @@ void HistoryModel::RowsDeletedOrRestored(std::vector<int> rows) {
   // Shown either way: their pages are read again, grey or not.
   for (int row : rows) {
     pages_.erase(row / kPageSize);
-    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   }
 }
 
@@ -286,7 +288,9 @@ int HistoryModel::rowCount(const QModelIndex& parent) const {
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumns;
+  // This PC's record is one person's: no Analyst column.
+  if (parent.isValid()) return 0;
+  return store_.NamesAnalysts() ? kColumns : kAnalyst;
 }
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {
@@ -337,6 +341,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
       case kTitrantLot:
       case kFactor:
         return TitrantCell(row, index.column());
+      case kAnalyst:
+        return QString::fromStdString(recorded->analyst);
       default:
         return QString::fromStdString(recorded->label);
     }
@@ -411,11 +417,12 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
                : QStringLiteral("The lot's correction factor K");
   }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-      section >= kColumns) {
+      section >= columnCount()) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
   if (section == kTitrantLot) return QStringLiteral("Lot");
   if (section == kFactor) return QStringLiteral("K");
+  if (section == kAnalyst) return QStringLiteral("Analyst");
   const std::string_view header = history::kColumnHeaders[static_cast<std::size_t>(section)];
   return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
 }

@@ -28,8 +28,9 @@ class HistoryModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  // The titrant lot ("expired" when it was) and its K close the row; the
-  // copies, the CSV and the report keep the columns before them.
+  // The titrant lot ("expired" when it was) and its K close the row, then
+  // the analyst, a column only when the store names them (a lab's server);
+  // the copies, the CSV and the report keep the columns before them.
   enum Column {
     kTime,
     kElement,
@@ -40,6 +41,7 @@ class HistoryModel : public QAbstractTableModel {
     kSample,
     kTitrantLot,
     kFactor,
+    kAnalyst,
     kColumns
   };
   // The value behind a cell, for sorting and filtering: the ISO text of a

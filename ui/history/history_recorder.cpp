@@ -1,9 +1,12 @@
 #include "ui/history/history_recorder.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QUuid>
 #include <system_error>
 
+#include "history/pg_store.h"
 #include "history/record.h"
 #include "history/timestamp.h"
 #include "ui/history/history_model.h"
@@ -44,10 +47,12 @@ QString RefusalMessage(history::OpenStatus status, const QString& file) {
 }  // namespace
 
 HistoryRecorder::HistoryRecorder(std::filesystem::path record_file,
-                                 std::filesystem::path former_history, QObject* parent)
+                                 std::filesystem::path former_history, std::string lab_connection,
+                                 QObject* parent)
     : QObject(parent),
       record_file_(std::move(record_file)),
-      former_history_(std::move(former_history)) {
+      former_history_(std::move(former_history)),
+      lab_connection_(std::move(lab_connection)) {
   // Once the event loop runs: the window is shown first.
   QTimer::singleShot(0, this, &HistoryRecorder::OpenExisting);
 }
@@ -56,22 +61,31 @@ HistoryRecorder::~HistoryRecorder() = default;
 
 void HistoryRecorder::OpenExisting() {
   std::error_code error;
-  if (model_ || !std::filesystem::is_regular_file(record_file_, error)) return;
+  if (model_ || !lab_connection_.empty() ||
+      !std::filesystem::is_regular_file(record_file_, error)) {
+    return;
+  }
   QString why;
   Opened(why, history::PageCheck::kInBackground);
 }
 
 HistoryModel* HistoryRecorder::Opened(QString& why, history::PageCheck page_check) {
   if (model_) return model_.get();
+  if (!(lab_connection_.empty() ? OpenLocal(why, page_check) : OpenLab(why))) return nullptr;
+  model_ = std::make_unique<HistoryModel>(*store_);
+  return model_.get();
+}
+
+bool HistoryRecorder::OpenLocal(QString& why, history::PageCheck page_check) {
   history::Record::Opening opening =
       history::Record::Open(record_file_, history::kBusyTimeoutMilliseconds, page_check);
   if (!opening.record) {
     why = RefusalMessage(opening.status, Name(record_file_));
-    return nullptr;
+    return false;
   }
-  record_ = std::move(opening.record);
   ShowFileDialogsWithoutReadingFiles();
-  const history::Import import = record_->ImportCsvOnce(former_history_);
+  const history::Import import = opening.record->ImportCsvOnce(former_history_);
+  store_ = std::move(opening.record);
   const QString former = Name(former_history_);
   if (import.status == history::Import::Status::kUnreadable) {
     TellOnce(
@@ -84,8 +98,39 @@ HistoryModel* HistoryRecorder::Opened(QString& why, history::PageCheck page_chec
                   .arg(import.skipped)
                   .arg(former));
   }
-  model_ = std::make_unique<HistoryModel>(*record_);
-  return model_.get();
+  return true;
+}
+
+bool HistoryRecorder::OpenLab(QString& why) {
+  history::PgStore::Opening opening = history::PgStore::Open(lab_connection_, password_);
+  if (opening.needs_password && !password_declined_) {
+    bool given = false;
+    const QString typed =
+        QInputDialog::getText(qobject_cast<QWidget*>(parent()), QStringLiteral("Lab server"),
+                              QStringLiteral("The lab's record asks for your password:"),
+                              QLineEdit::Password, {}, &given);
+    password_declined_ = !given;
+    if (given) {
+      password_ = typed.toStdString();
+      opening = history::PgStore::Open(lab_connection_, password_);
+    }
+  }
+  if (!opening.store) {
+    // A password refused is asked again at the next try.
+    password_.clear();
+    why = QStringLiteral(
+              "The lab's record cannot be reached (%1), so the results are not "
+              "being saved.")
+              .arg(QString::fromStdString(opening.error ? opening.error->message : ""));
+    return false;
+  }
+  store_ = std::move(opening.store);
+  return true;
+}
+
+QString HistoryRecorder::RecordName() const {
+  return lab_connection_.empty() ? QStringLiteral("the history %1").arg(Name(record_file_))
+                                 : QStringLiteral("the lab's record");
 }
 
 void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
@@ -115,15 +160,15 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
   }
   const history::Insertion inserted = model->Insert(result);
   if (!inserted) {
-    TellNotSaved(QStringLiteral("The result %1 was not saved in the history %2: %3")
-                     .arg(shown, Name(record_file_), QString::fromStdString(inserted.error)));
+    TellNotSaved(QStringLiteral("The result %1 was not saved in %2: %3")
+                     .arg(shown, RecordName(), QString::fromStdString(inserted.error)));
     return;
   }
   if (window_) window_->ShowNewRows();
 }
 
 history::Store* HistoryRecorder::OpenedStore(QString& why) {
-  return Opened(why, history::PageCheck::kAtOpening) ? record_.get() : nullptr;
+  return Opened(why, history::PageCheck::kAtOpening) ? store_.get() : nullptr;
 }
 
 void HistoryRecorder::Open() {
@@ -135,11 +180,15 @@ void HistoryRecorder::Open() {
     window_->activateWindow();
     return;
   }
+  // Asked for, the password is asked again.
+  password_declined_ = false;
   QString why;
   HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
   if (model == nullptr) {
     Application::Instance()->ShowMessage(
-        QStringLiteral("The history %1 cannot be opened. %2").arg(Name(record_file_), why));
+        lab_connection_.empty()
+            ? QStringLiteral("The history %1 cannot be opened. %2").arg(Name(record_file_), why)
+            : QStringLiteral("The lab's record cannot be opened. %1").arg(why));
     return;
   }
   if (!window_) {

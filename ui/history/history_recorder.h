@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace history {
-class Record;
 class Store;
 enum class PageCheck;
 }  // namespace history
@@ -26,12 +26,18 @@ class HistoryWindow;
 // tell which shown results are not in the record; notices that come while
 // one is open join it. Damaged lines of the former history are told once.
 // The calculation never stops for any of it.
+//
+// Given a lab's connection (a libpq connection string or "service=NAME"),
+// the record is the lab's server instead, and the former history and the
+// file are left alone. A password the server asks for, when libpq's own
+// means (~/.pgpass, certificates) give none, is asked of the user and held
+// for this run only; declined, it is asked again by the History command.
 class HistoryRecorder : public QObject {
   Q_OBJECT
 
  public:
   HistoryRecorder(std::filesystem::path record_file, std::filesystem::path former_history,
-                  QObject* parent = nullptr);
+                  std::string lab_connection = {}, QObject* parent = nullptr);
   ~HistoryRecorder() override;
 
   // The record, opened now if it can be, else nullptr with `why` set: the
@@ -57,6 +63,12 @@ class HistoryRecorder : public QObject {
   // imported) at the first call that can; nullptr with `why` set when it
   // cannot be now.
   HistoryModel* Opened(QString& why, history::PageCheck page_check);
+  // Opens this PC's record, with the former history imported once.
+  bool OpenLocal(QString& why, history::PageCheck page_check);
+  // Connects to the lab's server, asking for a password if it needs one.
+  bool OpenLab(QString& why);
+  // Where a press is kept, for the messages: the file, or the lab's record.
+  QString RecordName() const;
   // A record kept by earlier runs is opened as the program starts, its
   // pages checked on a thread of their own, so that the first press does
   // not wait for the whole check; what goes wrong is told at the press.
@@ -72,8 +84,11 @@ class HistoryRecorder : public QObject {
 
   std::filesystem::path record_file_;
   std::filesystem::path former_history_;
+  std::string lab_connection_;  // empty for this PC's record
+  std::string password_;        // the lab server's, as the user typed it
+  bool password_declined_ = false;
   // Declared in the order they are made; each goes before what it reads.
-  std::unique_ptr<history::Record> record_;
+  std::unique_ptr<history::Store> store_;
   std::unique_ptr<HistoryModel> model_;
   std::unique_ptr<HistoryWindow> window_;
   bool import_told_ = false;

@@ -131,7 +131,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   columns->setStretchLastSection(true);
   // The sample label, the one text of any length, is shown last and
   // stretches; the titrant's columns come before it.
-  columns->moveSection(columns->visualIndex(HistoryModel::kSample), HistoryModel::kColumns - 1);
+  columns->moveSection(columns->visualIndex(HistoryModel::kSample), model_->columnCount() - 1);
   // The order pressed until a column is clicked; a third click returns to it.
   columns->setSortIndicator(-1, Qt::AscendingOrder);
   columns->setSortIndicatorClearable(true);

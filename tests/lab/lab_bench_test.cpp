@@ -1,0 +1,195 @@
+// Benches on the lab's server: the record chosen by --record or by the
+// setting, the program's recorder pressing through the real main window
+// onto the test's own cluster, each row attributed by the server to the
+// person logged in, and two benches seeing each other's results with their
+// analysts' names in the History window.
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "history/pg_handle.h"
+#include "shell/shell_test_support.h"
+#include "tests/lab/program_run.h"
+#include "tests/lab/test_cluster.h"
+#include "ui/history/history_model.h"
+#include "ui/history/history_recorder.h"
+#include "ui/history/history_window.h"
+#include "ui/history/record_choice.h"
+#include "window/main_window_fixture.h"
+
+namespace {
+
+constexpr char kDatabase[] = "benches";
+
+// The main window and the program's recorder on the record that the
+// program's arguments and settings choose, connected as the program
+// connects them.
+struct Bench {
+  QTemporaryDir dir;
+  ui_test::MainWindow main;
+  ui::HistoryRecorder recorder;
+
+  explicit Bench(const QStringList& arguments)
+      : recorder(std::filesystem::path(dir.path().toStdString()) / "history.sqlite",
+                 std::filesystem::path(dir.path().toStdString()) / "history.csv",
+                 ui::ChosenRecordConnection(arguments).toStdString()) {
+    QObject::connect(&main.form, &ui::TForm1::ContentShown, &recorder,
+                     &ui::HistoryRecorder::Record);
+    QObject::connect(&main.form, &ui::TForm1::HistoryRequested, &recorder,
+                     &ui::HistoryRecorder::Open);
+  }
+  // The element is typed at the first press and kept for the next.
+  void PressEu(const QString& mass) {
+    if (!element_typed) main.Enter("Eu", mass, "10", "10");
+    element_typed = true;
+    main.Edit(1)->setText(mass);
+    main.Press();
+    QCoreApplication::sendPostedEvents();
+  }
+  bool element_typed = false;
+  QTableView* Table() { return recorder.Window()->findChild<QTableView*>("HistoryTable"); }
+  bool LocalFileMade() const { return QFile::exists(dir.filePath("history.sqlite")); }
+};
+
+// The analyst and content of each row on the server, in the order recorded,
+// as the superuser reads them: "alice 1520".
+QStringList ServerRows(const lab_test::TestCluster& cluster) {
+  history::pg::Connection connection = history::pg::Connection::Open(
+      cluster.SocketConninfo(lab_test::TestCluster::kSuperuser, kDatabase));
+  if (!connection.ok()) return {QStringLiteral("no connection")};
+  const history::pg::Result result = connection.Execute(
+      "SELECT recorded_by || ' ' || content_hundredths FROM titration.results ORDER BY id");
+  QStringList rows;
+  for (int row = 0; row < result.rows(); ++row) {
+    rows.append(QString::fromStdString(std::string(result.Text(row, 0))));
+  }
+  return rows;
+}
+
+// The cells of one column of a History window, top to bottom.
+QStringList ColumnOf(QTableView* table, int column) {
+  QStringList cells;
+  for (int row = 0; row < table->model()->rowCount(); ++row) {
+    cells.append(table->model()->index(row, column).data().toString());
+  }
+  return cells;
+}
+
+}  // namespace
+
+class LabBenchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    std::string why;
+    std::optional<lab_test::TestCluster> started = lab_test::TestCluster::Start(&why);
+    QVERIFY2(started, why.c_str());
+    cluster_.emplace(std::move(*started));
+    QVERIFY2(cluster_->CreateDatabase(kDatabase, &why), why.c_str());
+    const std::string superuser = Conninfo(lab_test::TestCluster::kSuperuser);
+    const lab_test::ProgramRun init =
+        lab_test::RunProgram({TITRATION_LAB_PROGRAM, "init", superuser});
+    QVERIFY2(init.status == 0, (init.out + init.err).c_str());
+    for (const auto& [role, name] :
+         {std::pair{"alice", "Alice Analyst"}, std::pair{"bob", "Bob Analyst"}}) {
+      const lab_test::ProgramRun added = lab_test::RunProgram(
+          {TITRATION_LAB_PROGRAM, "add-person", superuser, role, name, "--analyst"});
+      QVERIFY2(added.status == 0, (added.out + added.err).c_str());
+    }
+  }
+  void cleanupTestCase() { cluster_.reset(); }
+  void init() { QSettings().remove(QLatin1String(ui::kRecordConnectionKey)); }
+  void cleanup() { QSettings().remove(QLatin1String(ui::kRecordConnectionKey)); }
+
+  void ArgumentOverridesTheSetting_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("chosen");
+    const QString lab = QStringLiteral("service=lab");
+    const QString other = QStringLiteral("host=db.lab dbname=titration");
+    QTest::newRow("neither: this PC") << QStringList{"titration"} << QString() << QString();
+    QTest::newRow("the setting") << QStringList{"titration"} << lab << lab;
+    QTest::newRow("the argument over the setting")
+        << QStringList{"titration", "--record", other} << lab << other;
+    QTest::newRow("the argument with =")
+        << QStringList{"titration", "--record=" + other} << QString() << other;
+    QTest::newRow("local over the setting")
+        << QStringList{"titration", "--record", "local"} << lab << QString();
+    QTest::newRow("the last argument")
+        << QStringList{"titration", "--record", "local", "--record", lab} << QString() << lab;
+    QTest::newRow("no value: the setting") << QStringList{"titration", "--record"} << lab << lab;
+  }
+  void ArgumentOverridesTheSetting() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, setting);
+    QFETCH(QString, chosen);
+    if (!setting.isEmpty()) QSettings().setValue(QLatin1String(ui::kRecordConnectionKey), setting);
+    QCOMPARE(ui::ChosenRecordConnection(arguments), chosen);
+  }
+
+  void PressesGoToTheServerAsTheirAnalyst() {
+    const QStringList before = ServerRows(*cluster_);
+    // Alice's bench by its argument, Bob's by the setting.
+    Bench alice({"titration", "--record", QString::fromStdString(Conninfo("alice"))});
+    QSettings().setValue(QLatin1String(ui::kRecordConnectionKey),
+                         QString::fromStdString(Conninfo("bob")));
+    Bench bob({"titration"});
+    QVERIFY(alice.main.Show());
+    alice.PressEu("0.5");
+    alice.PressEu("0.25");
+    QVERIFY(bob.main.Show());
+    bob.PressEu("0.5");
+    QCOMPARE(alice.main.Edit(4)->text(), QStringLiteral("30.4%"));
+    const QStringList expected = before + QStringList{"alice 1520", "alice 3040", "bob 1520"};
+    QCOMPARE(ServerRows(*cluster_), expected);
+    // The server is the record: this PC's file is never made.
+    QVERIFY(!alice.LocalFileMade());
+    QVERIFY(!bob.LocalFileMade());
+  }
+
+  void BenchesSeeEachOthersRowsWithNames() {
+    Bench alice({"titration", "--record", QString::fromStdString(Conninfo("alice"))});
+    Bench bob({"titration", "--record", QString::fromStdString(Conninfo("bob"))});
+    QVERIFY(alice.main.Show());
+    alice.recorder.Open();
+    QVERIFY(bob.main.Show());
+    bob.recorder.Open();
+    const int rows = alice.Table()->model()->rowCount();
+    QCOMPARE(bob.Table()->model()->rowCount(), rows);
+
+    bob.PressEu("0.5");
+    alice.PressEu("0.25");
+    // Each window follows the other bench's press.
+    QTRY_COMPARE_WITH_TIMEOUT(alice.Table()->model()->rowCount(), rows + 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(bob.Table()->model()->rowCount(), rows + 2, 10000);
+    for (Bench* bench : {&alice, &bob}) {
+      QTableView* table = bench->Table();
+      QCOMPARE(table->model()->columnCount(), static_cast<int>(ui::HistoryModel::kColumns));
+      QCOMPARE(table->model()->headerData(ui::HistoryModel::kAnalyst, Qt::Horizontal).toString(),
+               QStringLiteral("Analyst"));
+      QVERIFY(!table->isColumnHidden(ui::HistoryModel::kAnalyst));
+      QCOMPARE(ColumnOf(table, ui::HistoryModel::kAnalyst).mid(rows),
+               (QStringList{"Bob Analyst", "Alice Analyst"}));
+      QCOMPARE(ColumnOf(table, ui::HistoryModel::kContent).mid(rows),
+               (QStringList{"15.20", "30.40"}));
+      // The label still closes the row, after the analyst.
+      QCOMPARE(table->horizontalHeader()->visualIndex(ui::HistoryModel::kSample),
+               table->model()->columnCount() - 1);
+    }
+  }
+
+ private:
+  std::string Conninfo(std::string_view role) const {
+    return cluster_->SocketConninfo(role, kDatabase);
+  }
+
+  std::optional<lab_test::TestCluster> cluster_;
+};
+
+TITRATION_UI_TEST_MAIN(LabBenchTest)
+#include "lab_bench_test.moc"
