@@ -691,8 +691,9 @@ class HistoryWindowTest : public QObject {
   void ButtonsHaveMnemonicsOfTheirOwn() {
     Window window(kReplicates);
     QStringList letters;
-    for (const char* name : {"CopyButton", "SaveAsButton", "DeleteButton", "ClearButton",
-                             "PrintButton", "ExportPdfButton", "RestoreButton", "ShowDeleted"}) {
+    for (const char* name :
+         {"CopyButton", "SaveAsButton", "DeleteButton", "ClearButton", "PrintButton",
+          "ExportPdfButton", "MethodButton", "RestoreButton", "ShowDeleted"}) {
       const auto* button = window.window().findChild<QAbstractButton*>(name);
       QVERIFY(button != nullptr);
       const QString text = button->text();
@@ -701,7 +702,7 @@ class HistoryWindowTest : public QObject {
       letters << text.mid(amp + 1, 1).toLower();
     }
     letters.removeDuplicates();
-    QCOMPARE(letters.size(), 8);
+    QCOMPARE(letters.size(), 9);
     QVERIFY(window.Command("SaveAs")->shortcuts().contains(
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     QVERIFY(window.Command("Print")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)));

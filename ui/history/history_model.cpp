@@ -427,4 +427,13 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
   return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
 }
 
+history::MethodRead HistoryModel::MethodOf(const QString& element) {
+  return store_.ReadMethod(element.toStdString());
+}
+
+history::Outcome HistoryModel::SetMethod(const QString& element,
+                                         const history::ElementMethod& method, const QString& by) {
+  return store_.SetMethod(element.toStdString(), method, by.toStdString());
+}
+
 }  // namespace ui

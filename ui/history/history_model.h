@@ -102,6 +102,13 @@ class HistoryModel : public QAbstractTableModel {
   std::vector<history::RecordedResult> LatestLiveResultsOf(const QString& element,
                                                            std::size_t limit);
 
+  // The method the lab set for an element, and a new one in its place
+  // (refused in MethodProblem's words), `by` the login name the audit trail
+  // keeps.
+  history::MethodRead MethodOf(const QString& element);
+  history::Outcome SetMethod(const QString& element, const history::ElementMethod& method,
+                             const QString& by);
+
   // Results Grubbs' test names in the selection: their content cells are
   // bold and carry the note as tooltip and accessible description.
   void MarkResults(std::map<std::int64_t, QString> notes);

@@ -36,6 +36,7 @@
 #include "ui/history/history_proxy.h"
 #include "ui/history/history_view_state.h"
 #include "ui/history/label_delegate.h"
+#include "ui/history/method_dialog.h"
 #include "ui/history/selection_summary.h"
 #include "ui/history/shown_values.h"
 #include "ui/history/web_import.h"
@@ -167,12 +168,15 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
                       QKeySequence::keyBindings(QKeySequence::Print), &HistoryWindow::Print);
   export_pdf_ = AddCommand(QStringLiteral("ExportPdf"), QStringLiteral("&Export PDF…"), {},
                            &HistoryWindow::ExportPdf);
+  method_ = AddCommand(QStringLiteral("Method"), QStringLiteral("&Method…"), {},
+                       &HistoryWindow::EditMethod);
   table_->addActions({copy_, delete_});
   show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
 
   auto* commands = new QHBoxLayout;
   std::vector<QWidget*> buttons;
-  for (QAction* action : {copy_, save_, import_, delete_, clear_, print_, export_pdf_, restore_}) {
+  for (QAction* action :
+       {copy_, save_, import_, delete_, clear_, print_, export_pdf_, method_, restore_}) {
     auto* button = new QToolButton(this);
     buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -428,6 +432,27 @@ std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
   return ids;
 }
 
+SelectionSummary HistoryWindow::SelectedSummary() {
+  // A method that cannot be read (the lab server keeps none yet) gives no
+  // decision on the line.
+  const auto method_of = [this](const std::string& element) {
+    return model_->MethodOf(QString::fromStdString(element)).method;
+  };
+  return SummariseSelection(SelectedResults(), core::DecimalMark(), method_of);
+}
+
+void HistoryWindow::EditMethod() {
+  const QModelIndex current = table_->currentIndex();
+  const QString element =
+      current.isValid() ? proxy_->index(current.row(), HistoryModel::kElement).data().toString()
+                        : QString();
+  auto* dialog = new MethodDialog(*model_, element, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // The line shows the new method's decision at once.
+  connect(dialog, &MethodDialog::MethodKept, this, &HistoryWindow::SelectionChanged);
+  dialog->open();
+}
+
 void HistoryWindow::SelectionChanged() {
   if (proxy_->RemovingRows()) {
     // Rows are leaving the selection as the proxy removes them; the Grubbs
@@ -446,7 +471,7 @@ void HistoryWindow::SelectionChanged() {
     return;
   }
   // Deleted rows shown greyed count in no statistics.
-  const SelectionSummary summary = SummariseSelection(SelectedResults(), core::DecimalMark());
+  const SelectionSummary summary = SelectedSummary();
   model_->MarkResults(summary.marks);
   statistics_->setText(summary.line);
   statistics_->setCursorPosition(0);
@@ -500,8 +525,7 @@ void HistoryWindow::Tell(const QString& message) {
 }
 
 void HistoryWindow::CopySelection() {
-  const QString text = ClipboardTextOf(SummariseSelection(SelectedResults(), core::DecimalMark()),
-                                       core::DecimalMark());
+  const QString text = ClipboardTextOf(SelectedSummary(), core::DecimalMark());
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
@@ -666,7 +690,7 @@ void HistoryWindow::SelectResult(std::int64_t id) {
 
 ReplicateReport HistoryWindow::Report() {
   if (chart_update_->isActive()) UpdateChart();
-  const SelectionSummary summary = SummariseSelection(SelectedResults(), core::DecimalMark());
+  const SelectionSummary summary = SelectedSummary();
   // At the local offset, so that the date shows as the user's clock does.
   const QDateTime now = QDateTime::currentDateTime();
   ReplicateReport report =

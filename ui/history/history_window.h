@@ -23,12 +23,13 @@ class HistoryModel;
 class HistoryProxy;
 class HistoryViewState;
 struct ReplicateReport;
+struct SelectionSummary;
 
 // The non-modal History window: the recorded results in a table, below it
 // the statistics of the selected rows and the control chart of the element
 // of the selection (or of the current row), and the commands Copy
 // (Ctrl+C and the table's context menu), Save As…, Import…, Delete, Clear, Print…
-// (Ctrl+P), Export PDF… and, with "Show deleted", Restore, with a filter
+// (Ctrl+P), Export PDF…, Method… and, with "Show deleted", Restore, with a filter
 // above the table. Delete and Clear ask first and
 // mark rows deleted; nothing leaves the record. The Sample column is edited
 // in place (F2, a double click, or typing on the selected row) and kept at
@@ -68,8 +69,12 @@ class HistoryWindow : public QMainWindow {
   std::vector<history::RecordedResult> SelectedResults() const;
   // The ids of the selected results that are deleted, or that are not.
   std::vector<std::int64_t> SelectedIds(bool deleted) const;
+  // The summary of the selection, with the method of its element.
+  SelectionSummary SelectedSummary();
   void SelectionChanged();
   void CopySelection();
+  // "Method…": the method of the current row's element, in a dialog.
+  void EditMethod();
   void SaveAs();
   // Takes the results of a web edition's export file into the record.
   void ImportWebResults();
@@ -132,6 +137,7 @@ class HistoryWindow : public QMainWindow {
   QAction* restore_;
   QAction* print_;
   QAction* export_pdf_;
+  QAction* method_;
   // Between the rows and the chart.
   QSplitter* split_ = nullptr;
   HistoryViewState* view_state_ = nullptr;

@@ -5,6 +5,7 @@
 #include "history/column_headers.h"
 #include "history/content_text.h"
 #include "history/export_text.h"
+#include "history/parallels.h"
 #include "history/statistics_line.h"
 #include "ui/history/history_model.h"
 #include "ui/history/shown_values.h"
@@ -32,7 +33,8 @@ history::HistoryRow HistoryRowOf(const history::RecordedResult& recorded) {
           recorded.label};
 }
 
-SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selected, char mark) {
+SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selected, char mark,
+                                    const MethodLookup& method_of) {
   SelectionSummary summary;
   std::ranges::sort(selected, {}, &history::RecordedResult::id);
   for (history::RecordedResult& result : selected) {
@@ -46,7 +48,12 @@ SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selecte
   std::vector<std::size_t> all(rows.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   summary.replicates = history::SummariseReplicates(history::ReplicatesOf(rows, all));
-  const std::string line = history::StatisticsLine(summary.replicates, mark);
+  const std::optional<history::SampleParallels> sample = history::SampleParallelsOf(rows, all);
+  // Read only for one sample's parallels: another selection shows no decision.
+  const std::optional<history::ElementMethod> method =
+      sample && method_of ? method_of(sample->element) : std::nullopt;
+  const std::string line =
+      history::StatisticsLine(summary.replicates, mark, method ? &*method : nullptr, sample);
   summary.line = line.empty() ? kStatisticsHint : QString::fromStdString(line);
   for (const history::GrubbsRowMark& found : history::GrubbsRowMarks(summary.replicates)) {
     summary.marks.emplace(summary.live[found.row].id, QString::fromStdString(found.note));

@@ -2,10 +2,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "history/element_method.h"
 #include "history/history_row.h"
 #include "history/replicate_statistics.h"
 #include "history/result_row.h"
@@ -25,8 +29,15 @@ struct SelectionSummary {
   std::map<std::int64_t, QString> marks;  // Grubbs' findings by result id, with their notes
 };
 
-// `selected` in any order, live and deleted.
-SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selected, char mark);
+// The method the lab set for an element, if any.
+using MethodLookup = std::function<std::optional<history::ElementMethod>(const std::string&)>;
+
+// `selected` in any order, live and deleted. When the live rows are one
+// sample's parallels (one element, one label) and `method_of` gives their
+// element's method, the line ends with the method's decision and final
+// result.
+SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selected, char mark,
+                                    const MethodLookup& method_of = {});
 
 history::HistoryRow HistoryRowOf(const history::RecordedResult& result);
 
