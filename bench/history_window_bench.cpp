@@ -77,8 +77,9 @@ void BM_ScrollOnePage(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 
-// One row among the million marked deleted and taken out of the open
-// window, as Delete does after its question; restored again untimed.
+// One row among the million, scrolled to and selected, marked deleted and
+// taken out of the open window, as Delete does after its question;
+// restored again untimed.
 void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
   auto record = OpenMillion(state);
   if (!record) return;
@@ -87,6 +88,14 @@ void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
   window.show();
   QCoreApplication::processEvents();
   constexpr int kRow = 399999;
+  // The user scrolls to the row and selects it, as before a Delete.
+  QTableView* table = TableOf(window);
+  const auto choose = [table] {
+    table->scrollTo(table->model()->index(kRow, 0));
+    table->selectRow(kRow);
+    QCoreApplication::processEvents();
+  };
+  choose();
   const std::int64_t ids[] = {window.Model()->IdAt(kRow)};
   for (auto _ : state) {
     if (!window.Model()->MarkDeleted(ids)) state.SkipWithError("delete failed");
@@ -94,6 +103,7 @@ void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
     state.PauseTiming();
     record->Restore(ids);
     window.Model()->Reload();
+    choose();
     state.ResumeTiming();
   }
 }

@@ -266,6 +266,24 @@ std::int64_t HistoryModel::IdAt(int row) const {
 std::optional<int> HistoryModel::RowOfId(std::int64_t id) const {
   int low = 0;
   int high = count_;
+  // The pages read already bound the search, and hold the rows in view and
+  // selected: a row far into a long record is found without reading the
+  // pages between (each one read from its distance to an end).
+  for (const auto& [page, rows] : pages_) {
+    if (rows.empty()) continue;
+    const int start = page * kPageSize;
+    if (id < rows.front().id) {
+      high = std::min(high, start);
+    } else if (id > rows.back().id) {
+      low = std::max(low, start + static_cast<int>(rows.size()));
+    } else {
+      const auto found = std::ranges::lower_bound(rows, id, {}, &history::RecordedResult::id);
+      if (found != rows.end() && found->id == id) {
+        return start + static_cast<int>(found - rows.begin());
+      }
+      return std::nullopt;
+    }
+  }
   while (low < high) {
     const int middle = low + (high - low) / 2;
     if (IdAt(middle) < id) {
