@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/million_record.h"
+#include "ui/history/history_export.h"
 #include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_recorder.h"
@@ -58,6 +60,22 @@ void BM_OpenWindowOnMillionRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenWindowOnMillionRows)->Unit(benchmark::kMillisecond);
+
+// Save As of the whole record of a million rows, streamed from the store
+// to a CSV file a page at a time.
+void BM_SaveMillionRowsAsCsv(benchmark::State& state) {
+  auto record = OpenMillion(state);
+  if (!record) return;
+  ui::HistoryModel model(*record);
+  const QString path =
+      QString::fromStdString((MillionRecord::File().parent_path() / "saved.csv").string());
+  for (auto _ : state) {
+    const QString error = ui::SaveCsv(model, {}, path, '.');
+    if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+  }
+  state.counters["MiB"] = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
+}
+BENCHMARK(BM_SaveMillionRowsAsCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One page down through the whole table, repainted, wrapping at its end.
 void BM_ScrollOnePage(benchmark::State& state) {
