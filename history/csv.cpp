@@ -1,5 +1,8 @@
 #include "history/csv.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace history::csv {
 
 void AppendField(std::string& out, std::string_view field, char separator) {
@@ -95,6 +98,25 @@ ReadRecord ReadRecordAt(std::string_view text, std::size_t pos, char separator) 
     // A quote or lone CR where a field should end, or the end of the text.
     return Damaged(text, start);
   }
+}
+
+FormatLine JudgeFormatLine(const ReadRecord& first, std::string_view name, int version) {
+  if (first.status != ReadRecord::Status::kRecord || first.fields.size() != 1) {
+    return FormatLine::kForeign;
+  }
+  std::string_view text = first.fields[0];
+  if (!text.starts_with(name) || text.size() < name.size() + 2 || text[name.size()] != ' ') {
+    return FormatLine::kForeign;
+  }
+  text.remove_prefix(name.size() + 1);
+  if (text[0] < '1' || text[0] > '9' || text.find_first_not_of("0123456789") != text.npos) {
+    return FormatLine::kForeign;
+  }
+  int given = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), given);
+  // Too many digits for an int: a version far beyond this program's.
+  if (error != std::errc() || end != text.data() + text.size()) return FormatLine::kNewerVersion;
+  return given <= version ? FormatLine::kOurs : FormatLine::kNewerVersion;
 }
 
 }  // namespace history::csv

@@ -34,4 +34,15 @@ struct ReadRecord {
 // Reads the record that starts at `pos` in `text`.
 ReadRecord ReadRecordAt(std::string_view text, std::size_t pos, char separator);
 
+// What a file's first record, a format line "NAME VERSION", says of it.
+enum class FormatLine {
+  kOurs,          // this version or an earlier one
+  kNewerVersion,  // our format, a version this program does not know
+  kForeign,       // anything else: not a file of this format
+};
+
+// Judges `first` as the line of the format `name` at `version`; a version
+// is a positive decimal number without leading zeros.
+FormatLine JudgeFormatLine(const ReadRecord& first, std::string_view name, int version);
+
 }  // namespace history::csv

@@ -33,29 +33,7 @@ bool IsValidRow(const HistoryRow& row) {
 }
 
 Header DecodeHeader(std::string_view start) {
-  const csv::ReadRecord first = csv::ReadRecordAt(start, 0, kSeparator);
-  if (first.status != csv::ReadRecord::Status::kRecord || first.fields.size() != 1) {
-    return Header::kForeign;
-  }
-  std::string_view text = first.fields[0];
-  if (!text.starts_with(kFormatName) || text.size() < kFormatName.size() + 2 ||
-      text[kFormatName.size()] != ' ') {
-    return Header::kForeign;
-  }
-  text.remove_prefix(kFormatName.size() + 1);
-  // A version is a positive decimal number without leading zeros.
-  if (text[0] < '1' || text[0] > '9' || text.find_first_not_of("0123456789") != text.npos) {
-    return Header::kForeign;
-  }
-  constexpr std::size_t kMaxVersionDigits = 9;  // fits an int
-  if (text.size() > kMaxVersionDigits) {
-    return Header::kNewerVersion;
-  }
-  int version = 0;
-  for (char c : text) {
-    version = version * 10 + (c - '0');
-  }
-  return version <= kVersion ? Header::kOurs : Header::kNewerVersion;
+  return csv::JudgeFormatLine(csv::ReadRecordAt(start, 0, kSeparator), kFormatName, kVersion);
 }
 
 Decoded DecodeFile(std::string_view text) {

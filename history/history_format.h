@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/csv.h"
 #include "history/history_row.h"
 
 // The history file that earlier versions wrote, read once for the import
@@ -20,11 +21,8 @@ inline constexpr int kVersion = 1;
 // texts.
 bool IsValidRow(const HistoryRow& row);
 
-enum class Header {
-  kOurs,          // this version or an earlier one
-  kNewerVersion,  // our format, a version this program does not know
-  kForeign,       // anything else: not our file
-};
+// What the file's format line says of it.
+using Header = csv::FormatLine;
 
 struct Decoded {
   Header header = Header::kOurs;

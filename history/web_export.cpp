@@ -69,23 +69,7 @@ std::optional<WebResult> ReadResult(std::vector<std::string>& fields) {
 }
 
 Header ReadHeader(const csv::ReadRecord& first) {
-  if (first.status != csv::ReadRecord::Status::kRecord || first.fields.size() != 1) {
-    return Header::kForeign;
-  }
-  std::string_view text = first.fields[0];
-  if (!text.starts_with(kFormatName) || text.size() < kFormatName.size() + 2 ||
-      text[kFormatName.size()] != ' ') {
-    return Header::kForeign;
-  }
-  text.remove_prefix(kFormatName.size() + 1);
-  // A version is a positive decimal number without leading zeros.
-  if (text[0] < '1' || text[0] > '9' || text.find_first_not_of("0123456789") != text.npos) {
-    return Header::kForeign;
-  }
-  int version = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
-  if (error != std::errc() || end != text.data() + text.size()) return Header::kNewerVersion;
-  return version <= kVersion ? Header::kOurs : Header::kNewerVersion;
+  return csv::JudgeFormatLine(first, kFormatName, kVersion);
 }
 
 bool IsColumnLine(const csv::ReadRecord& record) {

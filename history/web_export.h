@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "history/csv.h"
+
 // The file the web edition's "Export for the record" writes, for the
 // History window's "Import…". UTF-8 text, RFC 4180 records with "," between
 // fields and CR LF after each (a bare LF reads too, and a byte-order mark
@@ -43,11 +45,8 @@ struct WebResult {
 // The whole file for these results.
 std::string EncodeFile(std::span<const WebResult> results);
 
-enum class Header {
-  kOurs,          // this version or an earlier one
-  kNewerVersion,  // our format, a version this program does not know
-  kForeign,       // anything else: not a file of the web edition
-};
+// What the file's format line says of it.
+using Header = csv::FormatLine;
 
 struct Decoded {
   Header header = Header::kForeign;
