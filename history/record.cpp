@@ -779,4 +779,6 @@ bool Record::DeletionsSince(std::int64_t audit_head) {
   return moved;
 }
 
+bool Record::IsAtItsPath() const { return IdentityOf(file_) == identity_; }
+
 }  // namespace history

@@ -91,6 +91,9 @@ class Record final : public Store {
   // row and commits at once).
   Outcome InsertAll(std::span<const NewResult> results);
   std::optional<RecordedResult> Row(std::int64_t id);
+  // Whether the record's path still names the file opened: false once its
+  // folder was removed or the file replaced while the program ran.
+  bool IsAtItsPath() const;
 
   Insertion Insert(const NewResult& result) override;
   ImportOutcome ImportResults(std::span<const ImportedResult> results) override;

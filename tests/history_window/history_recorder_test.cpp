@@ -403,6 +403,40 @@ class HistoryRecorderTest : public QObject {
 
   // A record kept by earlier runs is opened as the program starts, its
   // pages checked meanwhile; damaged, it is told at the press and never
+  // The record's folder removed while the program runs: the next press
+  // starts a new record where it belongs and is kept in it, and says so;
+  // the History window then shows the new record.
+  void RecordRemovedWhileRunningIsStartedAgain() {
+    ui_test::ErrorBoxRecorder recorder;
+    Program program("data/history.sqlite");
+    QVERIFY(program.main.Show());
+    program.main.Enter("Eu", "0.5", "10", "10");
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.Stored().size(), 1u);
+    program.recorder.Open();
+    QVERIFY(program.recorder.Window() != nullptr);
+    std::filesystem::remove_all(program.file.parent_path());
+    program.main.Edit(1)->setText(QStringLiteral("0.25"));
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.main.Edit(4)->text(), QStringLiteral("30.4%"));
+    QCOMPARE(recorder.Boxes().size(), 1);
+    QCOMPARE(recorder.Boxes().front().text,
+             "The history " + QString::fromStdString(program.file.string()) +
+                 " was removed or replaced while the program ran. A new one is started there, "
+                 "and the result 30.40 % (Eu) is kept in it.");
+    const std::vector<history::RecordedResult> stored = program.Stored();
+    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(stored.front().result.content_hundredths, 3040);
+    program.main.Press();
+    Program::Settle();
+    QCOMPARE(program.Stored().size(), 2u);
+    QCOMPARE(recorder.Boxes().size(), 1);
+    program.recorder.Open();
+    QCOMPARE(program.Table()->model()->rowCount(), 2);
+  }
+
   // written to.
   void DamagedRecordOpenedAtTheStartIsNeverWritten() {
     ui_test::ErrorBoxRecorder recorder;

@@ -85,6 +85,7 @@ bool HistoryRecorder::OpenLocal(QString& why, history::PageCheck page_check) {
   }
   ShowFileDialogsWithoutReadingFiles();
   const history::Import import = opening.record->ImportCsvOnce(former_history_);
+  local_record_ = opening.record.get();
   store_ = std::move(opening.record);
   const QString former = Name(former_history_);
   if (import.status == history::Import::Status::kUnreadable) {
@@ -158,7 +159,27 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
     result.titrant = history::TitrantUse{titrant_lot.toStdString(), titrant_factor.toStdString(),
                                          titrant_expired};
   }
-  const history::Insertion inserted = model->Insert(result);
+  history::Insertion inserted = model->Insert(result);
+  if (!inserted && local_record_ != nullptr && !local_record_->IsAtItsPath()) {
+    // The file opened is gone (its folder removed, say): a new record is
+    // started where the record belongs, and the press is kept in it.
+    window_.reset();
+    model_.reset();
+    local_record_ = nullptr;
+    store_.reset();
+    model = Opened(why, history::PageCheck::kAtOpening);
+    if (model == nullptr) {
+      TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
+      return;
+    }
+    inserted = model->Insert(result);
+    if (inserted) {
+      TellNotSaved(QStringLiteral("The history %1 was removed or replaced while the program ran. "
+                                  "A new one is started there, and the result %2 is kept in it.")
+                       .arg(Name(record_file_), shown));
+      return;
+    }
+  }
   if (!inserted) {
     TellNotSaved(QStringLiteral("The result %1 was not saved in %2: %3")
                      .arg(shown, RecordName(), QString::fromStdString(inserted.error)));

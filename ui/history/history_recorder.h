@@ -8,6 +8,7 @@
 #include <string>
 
 namespace history {
+class Record;
 class Store;
 enum class PageCheck;
 }  // namespace history
@@ -89,6 +90,8 @@ class HistoryRecorder : public QObject {
   bool password_declined_ = false;
   // Declared in the order they are made; each goes before what it reads.
   std::unique_ptr<history::Store> store_;
+  // The store when it is this PC's record; none for a lab server's.
+  history::Record* local_record_ = nullptr;
   std::unique_ptr<HistoryModel> model_;
   std::unique_ptr<HistoryWindow> window_;
   bool import_told_ = false;
