@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -76,6 +79,30 @@ void BM_SaveMillionRowsAsCsv(benchmark::State& state) {
   state.counters["MiB"] = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
 }
 BENCHMARK(BM_SaveMillionRowsAsCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Copy of 100,000 selected rows of the million, from the command to the
+// clipboard's text.
+void BM_CopyHundredThousandSelectedRows(benchmark::State& state) {
+  auto record = OpenMillion(state);
+  if (!record) return;
+  ui::HistoryModel model(*record);
+  ui::HistoryWindow window(model, MillionRecord::File());
+  window.show();
+  QCoreApplication::processEvents();
+  QTableView* table = TableOf(window);
+  constexpr int kSelected = 100000;
+  table->selectionModel()->select(
+      QItemSelection(table->model()->index(0, 0), table->model()->index(kSelected - 1, 0)),
+      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QAction* copy = window.findChild<QAction*>("Copy");
+  for (auto _ : state) {
+    copy->trigger();
+    if (QGuiApplication::clipboard()->text().count(u'\n') < kSelected) {
+      state.SkipWithError("rows missing from the copy");
+    }
+  }
+}
+BENCHMARK(BM_CopyHundredThousandSelectedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One page down through the whole table, repainted, wrapping at its end.
 void BM_ScrollOnePage(benchmark::State& state) {
