@@ -108,6 +108,7 @@ namespace {
 
 constexpr std::string_view kNoLots = "the lab server keeps no titrant lots yet";
 constexpr std::string_view kNoMethods = "the lab server keeps no methods yet";
+constexpr std::string_view kNoControlSamples = "the lab server keeps no control samples yet";
 
 }  // namespace
 
@@ -125,6 +126,17 @@ MethodRead PgStore::ReadMethod(std::string_view) { return {std::nullopt, std::st
 
 Outcome PgStore::SetMethod(std::string_view, const ElementMethod&, std::string_view) {
   return Outcome::Failed(std::string(kNoMethods));
+}
+
+ControlSamples PgStore::ReadControlSamples() { return {{}, std::string(kNoControlSamples)}; }
+
+Insertion PgStore::AddControlSample(std::string_view, std::string_view, const ControlLimits&,
+                                    std::string_view) {
+  return {0, std::string(kNoControlSamples)};
+}
+
+Insertion PgStore::AddControlLimits(std::int64_t, const ControlLimits&, std::string_view) {
+  return {0, std::string(kNoControlSamples)};
 }
 
 Insertion PgStore::Insert(const NewResult& result) {

@@ -74,6 +74,13 @@ class PgStore final : public Store {
   MethodRead ReadMethod(std::string_view element) override;
   Outcome SetMethod(std::string_view element, const ElementMethod& method,
                     std::string_view by) override;
+  // Nor control samples: refused with that reason, rather than limits kept
+  // on one bench that the lab's other benches would never judge by.
+  ControlSamples ReadControlSamples() override;
+  Insertion AddControlSample(std::string_view label, std::string_view element,
+                             const ControlLimits& first, std::string_view by) override;
+  Insertion AddControlLimits(std::int64_t sample_id, const ControlLimits& version,
+                             std::string_view by) override;
   // The audit trail's head: every change of the record, anyone's, moves it.
   std::int64_t ChangeVersion() override;
   // Each row names its analyst, from the lab's list of people.

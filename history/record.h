@@ -123,6 +123,11 @@ class Record final : public Store {
   MethodRead ReadMethod(std::string_view element) override;
   Outcome SetMethod(std::string_view element, const ElementMethod& method,
                     std::string_view by) override;
+  ControlSamples ReadControlSamples() override;
+  Insertion AddControlSample(std::string_view label, std::string_view element,
+                             const ControlLimits& first, std::string_view by) override;
+  Insertion AddControlLimits(std::int64_t sample_id, const ControlLimits& version,
+                             std::string_view by) override;
   // SQLite's data_version: it changes whenever another connection commits.
   std::int64_t ChangeVersion() override;
   std::int64_t AuditHead() override;
@@ -145,6 +150,10 @@ class Record final : public Store {
   // opened: a write there would go into a file that is gone.
   Outcome InTransaction(const std::function<Outcome()>& work);
   // `added` tells whether a row was made or the uuid's row was there.
+  // A version of limits written into the open transaction, with its entry
+  // in the audit trail (`action`); its id.
+  Insertion InsertControlLimits(std::int64_t sample_id, const ControlLimits& version,
+                                std::string_view action, std::string_view by, std::string_view now);
   Insertion InsertRow(const NewResult& result, std::string_view label = {}, bool* added = nullptr);
   std::vector<RecordedResult> Rows(std::string_view sql, std::int64_t key, std::size_t limit,
                                    std::int64_t offset);

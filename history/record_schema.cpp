@@ -168,9 +168,77 @@ CREATE TABLE method_audit (
 ) STRICT;
 )sql";
 
+// Version 6: the control samples (a sample label as typed and an element,
+// one sample for both), their versions of limits in thousandths of a
+// percent, assigned from a certificate or frozen from a baseline of their
+// results (those results named), and who added a sample or a version when.
+// Limits are judged by for good, so nothing here is ever changed or removed.
+constexpr std::string_view kVersion6 = R"sql(
+CREATE TABLE control_samples (
+  id INTEGER PRIMARY KEY,
+  label TEXT NOT NULL CHECK (length(label) BETWEEN 1 AND 200),
+  element TEXT NOT NULL CHECK (length(element) BETWEEN 1 AND 32767),
+  UNIQUE (label, element)
+) STRICT;
+CREATE TABLE control_limits (
+  id INTEGER PRIMARY KEY,
+  sample_id INTEGER NOT NULL REFERENCES control_samples (id),
+  starts TEXT NOT NULL CHECK (length(starts) BETWEEN 1 AND 64),
+  mean_thousandths INTEGER NOT NULL CHECK (mean_thousandths BETWEEN 0 AND 99999),
+  sd_thousandths INTEGER NOT NULL CHECK (sd_thousandths BETWEEN 1 AND 99999),
+  basis TEXT NOT NULL CHECK (basis IN ('assigned', 'baseline'))
+) STRICT;
+CREATE INDEX control_limits_sample ON control_limits (sample_id, id);
+CREATE TABLE control_baselines (
+  limits_id INTEGER NOT NULL REFERENCES control_limits (id),
+  result_id INTEGER NOT NULL REFERENCES results (id),
+  PRIMARY KEY (limits_id, result_id)
+) STRICT;
+CREATE TABLE control_audit (
+  id INTEGER PRIMARY KEY,
+  sample_id INTEGER NOT NULL REFERENCES control_samples (id),
+  limits_id INTEGER NOT NULL REFERENCES control_limits (id),
+  time TEXT NOT NULL,
+  action TEXT NOT NULL CHECK (action IN ('add sample', 'add limits')),
+  by TEXT NOT NULL
+) STRICT;
+CREATE TRIGGER control_samples_kept BEFORE UPDATE ON control_samples
+BEGIN
+  SELECT RAISE(ABORT, 'a control sample is never changed');
+END;
+CREATE TRIGGER control_samples_not_removed BEFORE DELETE ON control_samples
+BEGIN
+  SELECT RAISE(ABORT, 'a control sample is never removed');
+END;
+CREATE TRIGGER control_limits_kept BEFORE UPDATE ON control_limits
+BEGIN
+  SELECT RAISE(ABORT, 'a version of limits is never changed');
+END;
+CREATE TRIGGER control_limits_not_removed BEFORE DELETE ON control_limits
+BEGIN
+  SELECT RAISE(ABORT, 'a version of limits is never removed');
+END;
+CREATE TRIGGER control_baselines_kept BEFORE UPDATE ON control_baselines
+BEGIN
+  SELECT RAISE(ABORT, 'a baseline is never changed');
+END;
+CREATE TRIGGER control_baselines_not_removed BEFORE DELETE ON control_baselines
+BEGIN
+  SELECT RAISE(ABORT, 'a baseline is never changed');
+END;
+CREATE TRIGGER control_audit_kept BEFORE UPDATE ON control_audit
+BEGIN
+  SELECT RAISE(ABORT, 'the audit trail is never changed');
+END;
+CREATE TRIGGER control_audit_not_removed BEFORE DELETE ON control_audit
+BEGIN
+  SELECT RAISE(ABORT, 'the audit trail is never changed');
+END;
+)sql";
+
 constexpr std::array kMigrations = {Migration{kVersion1}, Migration{kVersion2},
                                     Migration{kVersion3}, Migration{kVersion4},
-                                    Migration{kVersion5}};
+                                    Migration{kVersion5}, Migration{kVersion6}};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/control_sample.h"
 #include "history/element_method.h"
 #include "history/result_row.h"
 #include "history/titrant_lot.h"
@@ -128,6 +129,21 @@ class Store {
   // unchanged, it writes nothing.
   virtual Outcome SetMethod(std::string_view element, const ElementMethod& method,
                             std::string_view by) = 0;
+
+  // The control samples, each with its versions of limits.
+  virtual ControlSamples ReadControlSamples() = 0;
+  // Keeps a control sample with its first limits (see AddControlLimits),
+  // `by` the login name written in the audit trail; the id of the sample.
+  // A label and element already kept as a control sample are refused.
+  virtual Insertion AddControlSample(std::string_view label, std::string_view element,
+                                     const ControlLimits& first, std::string_view by) = 0;
+  // Keeps a new version of the sample's limits; the id of the version.
+  // Limits as AssignedLimits or BaselineLimits make them; a baseline names
+  // live results of that sample, and its mean and s are what BaselineLimits
+  // gives for them, so that a version can never claim results it was not
+  // frozen from.
+  virtual Insertion AddControlLimits(std::int64_t sample_id, const ControlLimits& version,
+                                     std::string_view by) = 0;
 
   // Changes whenever another program commits a change: the model polls it
   // (or is woken) to follow other writers.
