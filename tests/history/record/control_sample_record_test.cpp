@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "history/record.h"
 #include "history/record_schema.h"
 #include "history/uuid.h"
+#include "tests/history/record/record_file_fixture.h"
 
 namespace {
 
@@ -22,36 +22,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kJanuary = "2027-01-01T08:00:00+00:00";
 constexpr std::string_view kMarch = "2027-03-01T08:00:00+01:00";
 
-class ControlSampleRecordTest : public testing::Test {
+class ControlSampleRecordTest : public record_test::RecordFileTest {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    folder_ = fs::temp_directory_path() / ("control_sample_record_" + std::to_string(seed()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path File() const { return folder_ / "history.sqlite"; }
-  std::unique_ptr<history::Record> Open() {
-    history::Record::Opening opening = history::Record::Open(File());
-    EXPECT_EQ(opening.status, history::OpenStatus::kOpened);
-    return std::move(opening.record);
-  }
-  // The first column of the first row, or "(none)", read with a connection
-  // of its own.
-  std::string Query(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(File().string().c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    std::string value = "(none)";
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      value = text ? reinterpret_cast<const char*>(text) : "NULL";
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
-  }
   // SQLite's words for a statement run by hand, "" when it was done.
   std::string Exec(const std::string& sql) {
     sqlite3* db = nullptr;
@@ -102,8 +74,6 @@ class ControlSampleRecordTest : public testing::Test {
     EXPECT_TRUE(made.version) << made.problem;
     return {0, made.version.value_or(history::LimitVersion{}), ids};
   }
-
-  fs::path folder_;
 };
 
 TEST_F(ControlSampleRecordTest, KeepsSamplesAndTheirVersionsInTheOrderMade) {

@@ -5,47 +5,19 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "history/method_text.h"
 #include "history/record.h"
 #include "history/record_schema.h"
+#include "tests/history/record/record_file_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MethodRecordTest : public testing::Test {
+class MethodRecordTest : public record_test::RecordFileTest {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    folder_ = fs::temp_directory_path() / ("method_record_" + std::to_string(seed()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path File() const { return folder_ / "history.sqlite"; }
-  std::unique_ptr<history::Record> Open() {
-    history::Record::Opening opening = history::Record::Open(File());
-    EXPECT_EQ(opening.status, history::OpenStatus::kOpened);
-    return std::move(opening.record);
-  }
-  // Runs SQL on the file with a connection of its own; the first column of
-  // the first row, or "(none)".
-  std::string Query(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(File().string().c_str(), &db);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    std::string value = "(none)";
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      value = text ? reinterpret_cast<const char*>(text) : "NULL";
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
-  }
   int Exec(const std::string& sql) {
     sqlite3* db = nullptr;
     sqlite3_open(File().string().c_str(), &db);
@@ -61,8 +33,6 @@ class MethodRecordTest : public testing::Test {
     method.parallels = parallels;
     return method;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(MethodRecordTest, KeepsEachElementsMethodAsTypedWithItsTrail) {

@@ -6,13 +6,13 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "history/record.h"
 #include "history/record_schema.h"
 #include "history/titrant_lot.h"
+#include "tests/history/record/record_file_fixture.h"
 
 namespace {
 
@@ -97,20 +97,8 @@ TEST(LotExpiryTest, TheLastDayIsStillGood) {
   EXPECT_TRUE(history::IsExpiredOn(Lot12(), "2027-03-02"));
 }
 
-class TitrantRecordTest : public testing::Test {
+class TitrantRecordTest : public record_test::RecordFileTest {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    folder_ = fs::temp_directory_path() / ("titrant_record_" + std::to_string(seed()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path File() const { return folder_ / "history.sqlite"; }
-  std::unique_ptr<history::Record> Open() {
-    history::Record::Opening opening = history::Record::Open(File());
-    EXPECT_EQ(opening.status, history::OpenStatus::kOpened);
-    return std::move(opening.record);
-  }
   // Runs SQL on the file with a connection of its own.
   int Exec(const std::string& sql, std::string* error = nullptr) {
     sqlite3* db = nullptr;
@@ -162,8 +150,6 @@ class TitrantRecordTest : public testing::Test {
     result.uuid = std::move(uuid);
     return result;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(TitrantRecordTest, KeepsLotsTheCurrentOneAndTheirTrail) {
