@@ -236,9 +236,26 @@ BEGIN
 END;
 )sql";
 
-constexpr std::array kMigrations = {Migration{kVersion1}, Migration{kVersion2},
-                                    Migration{kVersion3}, Migration{kVersion4},
-                                    Migration{kVersion5}, Migration{kVersion6}};
+// Version 7: who made each change of a result and why (the record asks a
+// reason of a deletion, a restore and a change of a label already set; the
+// first label of a result needs none). Entries written before keep an empty
+// person and reason: nobody was asked then. The trail is never changed.
+constexpr std::string_view kVersion7 = R"sql(
+ALTER TABLE audit ADD COLUMN person TEXT NOT NULL DEFAULT '' CHECK (length(person) <= 200);
+ALTER TABLE audit ADD COLUMN reason TEXT NOT NULL DEFAULT '' CHECK (length(reason) <= 1000);
+CREATE TRIGGER audit_kept BEFORE UPDATE ON audit
+BEGIN
+  SELECT RAISE(ABORT, 'the audit trail is never changed');
+END;
+CREATE TRIGGER audit_not_removed BEFORE DELETE ON audit
+BEGIN
+  SELECT RAISE(ABORT, 'the audit trail is never changed');
+END;
+)sql";
+
+constexpr std::array kMigrations = {
+    Migration{kVersion1}, Migration{kVersion2}, Migration{kVersion3}, Migration{kVersion4},
+    Migration{kVersion5}, Migration{kVersion6}, Migration{kVersion7}};
 
 }  // namespace
 

@@ -260,10 +260,9 @@ TEST_F(ControlSampleRecordTest, AVersion5FileGainsControlSamplesAndKeepsItsRows)
     ASSERT_EQ(sqlite3_exec(db, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
-  ASSERT_EQ(history::schema::CurrentVersion(), 6);
   std::unique_ptr<history::Record> record = Open();
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(Query("PRAGMA user_version"), "6");
+  EXPECT_EQ(Query("PRAGMA user_version"), std::to_string(history::schema::CurrentVersion()));
   const std::optional<history::RecordedResult> row = record->Row(1);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->label, "CRM-12");
