@@ -253,9 +253,32 @@ BEGIN
 END;
 )sql";
 
+// Version 8: the corrective action written after a control sample's result
+// broke a rejection rule, kept with that result: the rules as judged, the
+// comment, who wrote it and when. Kept for good, as the audit trail is.
+constexpr std::string_view kVersion8 = R"sql(
+CREATE TABLE qc_comments (
+  id INTEGER PRIMARY KEY,
+  result_id INTEGER NOT NULL REFERENCES results (id),
+  rules TEXT NOT NULL CHECK (length(rules) BETWEEN 1 AND 200),
+  comment TEXT NOT NULL CHECK (length(trim(comment)) >= 1 AND length(comment) <= 2000),
+  time TEXT NOT NULL,
+  by TEXT NOT NULL
+) STRICT;
+CREATE INDEX qc_comments_result ON qc_comments (result_id, id);
+CREATE TRIGGER qc_comments_kept BEFORE UPDATE ON qc_comments
+BEGIN
+  SELECT RAISE(ABORT, 'a corrective action is kept as written');
+END;
+CREATE TRIGGER qc_comments_not_removed BEFORE DELETE ON qc_comments
+BEGIN
+  SELECT RAISE(ABORT, 'a corrective action is kept as written');
+END;
+)sql";
+
 constexpr std::array kMigrations = {
     Migration{kVersion1}, Migration{kVersion2}, Migration{kVersion3}, Migration{kVersion4},
-    Migration{kVersion5}, Migration{kVersion6}, Migration{kVersion7}};
+    Migration{kVersion5}, Migration{kVersion6}, Migration{kVersion7}, Migration{kVersion8}};
 
 }  // namespace
 
