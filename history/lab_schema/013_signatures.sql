@@ -25,9 +25,7 @@ ALTER TABLE titration.results ADD COLUMN IF NOT EXISTS signature_state text NOT 
 CREATE INDEX IF NOT EXISTS results_unreviewed ON titration.results (id)
   WHERE signature_state IN ('recorded', 'changed');
 
-ALTER TABLE titration.audit DROP CONSTRAINT IF EXISTS audit_what_check;
-ALTER TABLE titration.audit ADD CONSTRAINT audit_what_check
-  CHECK (what IN ('insert', 'label', 'delete', 'restore', 'person', 'review', 'release'));
+INSERT INTO titration.audit_kinds (what) VALUES ('review'), ('release') ON CONFLICT DO NOTHING;
 
 CREATE TABLE IF NOT EXISTS titration.signatures (
   id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
