@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/lab/lab_fixture.h"
+
+// The rules of signatures enforced by the server itself: each forbidden
+// signing or change tried as raw SQL by a role that must not do it fails
+// and signs nothing; a review and a release by a reviewer are kept with
+// what they signed and join the audit trail's chain.
+namespace lab_test {
+namespace {
+
+using history::pg::Connection;
+using history::pg::Param;
+using history::pg::Result;
+
+constexpr const char* kDatabase = "lab_signatures";
+constexpr std::string_view kInsufficientPrivilege = "42501";
+
+class LabSignatures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetUpLab(kDatabase);
+    // Carl both records and reviews: the four eyes are his own two alone.
+    const std::string conninfo = Conninfo(TestCluster::kSuperuser, kDatabase);
+    for (const char* flag : {"--analyst", "--reviewer"}) {
+      const ProgramRun added = Lab({"add-person", conninfo, "carl", "Carl Both", flag});
+      ASSERT_EQ(added.status, 0) << added.out << added.err;
+    }
+  }
+};
+
+std::string StateOf(const std::string& id) {
+  Connection connection = Superuser(kDatabase);
+  const Result state = connection.Execute(
+      "SELECT signature_state FROM titration.results WHERE id = $1::bigint", {id});
+  EXPECT_EQ(state.rows(), 1);
+  return std::string(state.Text(0, 0));
+}
+
+std::string SignatureCount() {
+  Connection connection = Superuser(kDatabase);
+  return std::string(connection.Execute("SELECT count(*) FROM titration.signatures").Text(0, 0));
+}
+
+struct Attempt {
+  const char* role;
+  const char* what;
+  std::string sql;
+  std::vector<Param> params;
+};
+
+void ExpectRefused(const Attempt& attempt) {
+  Connection connection = As(attempt.role, kDatabase);
+  const Result result = connection.Execute(attempt.sql, std::span<const Param>(attempt.params));
+  ASSERT_FALSE(result.ok()) << attempt.role << " " << attempt.what << " and was let";
+  EXPECT_EQ(result.error()->sqlstate, kInsufficientPrivilege)
+      << attempt.role << " " << attempt.what << ": " << result.error()->message;
+}
+
+TEST_F(LabSignatures, ForbiddenSigningFailsAndSignsNothing) {
+  Connection alice = As("alice", kDatabase);
+  Connection carl = As("carl", kDatabase);
+  const std::string alices = Press(alice, 1);
+  const std::string carls = Press(carl, 2);
+  ASSERT_FALSE(alices.empty());
+  ASSERT_FALSE(carls.empty());
+  const std::string direct =
+      "INSERT INTO titration.signatures (result_id, meaning, signed_by, full_name, signed_at,"
+      " signed_content, content_sha256) VALUES ($1, 'reviewed', 'rita', 'Rita Reviewer', now(),"
+      " '{}', '')";
+  const std::string flagged =
+      "WITH flag AS (SELECT set_config('titration.signing', 'on', false))"
+      " INSERT INTO titration.signatures (result_id, meaning) SELECT $1, 'reviewed' FROM flag";
+  const Attempt attempts[] = {
+      {"carl",
+       "signs his own result",
+       "SELECT titration.sign(ARRAY[$1::bigint], 'reviewed')",
+       {carls}},
+      {"rita",
+       "releases a result never reviewed",
+       "SELECT titration.sign(ARRAY[$1::bigint], 'released')",
+       {alices}},
+      {"bob",
+       "reviews as an analyst",
+       "SELECT titration.sign(ARRAY[$1::bigint], 'reviewed')",
+       {alices}},
+      {"rita", "writes a signature row herself", direct, {alices}},
+      {"rita", "writes a signature row with the signing flag set by hand", flagged, {alices}},
+      {"postgres", "writes a signature row, as the owner", direct, {alices}},
+      {"postgres", "writes a signature row with the signing flag, as the owner", flagged, {alices}},
+      {"postgres",
+       "marks a result reviewed without a signature, as the owner",
+       "UPDATE titration.results SET signature_state = 'reviewed' WHERE id = $1",
+       {alices}},
+      {"carl",
+       "signs his own result among another's",
+       "SELECT titration.sign(ARRAY[$1::bigint, $2::bigint], 'reviewed')",
+       {alices, carls}},
+  };
+  for (const Attempt& attempt : attempts) ExpectRefused(attempt);
+  EXPECT_EQ(SignatureCount(), "0");
+  EXPECT_EQ(StateOf(alices), "recorded") << "the batch with carl's own result signed none";
+  EXPECT_EQ(StateOf(carls), "recorded");
+}
+
+TEST_F(LabSignatures, ReviewThenReleaseIsKeptAndAReleasedResultNeverChanges) {
+  Connection alice = As("alice", kDatabase);
+  Connection rita = As("rita", kDatabase);
+  const std::string id = Press(alice, 10);
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(alice.Execute("SELECT titration.set_label($1::bigint, 'S-7')", {id}).ok());
+
+  const auto sign = [&](const char* meaning) {
+    return rita.Execute("SELECT titration.sign(ARRAY[$1::bigint], $2)", {id, meaning});
+  };
+  ASSERT_TRUE(sign("reviewed").ok());
+  EXPECT_EQ(StateOf(id), "reviewed");
+  EXPECT_FALSE(sign("reviewed").ok()) << "a review that still holds is not given twice";
+
+  // What was signed, as text with its hash, and the signer as the server
+  // knows them.
+  const Result signature = alice.Execute(
+      "SELECT signed_by, full_name, meaning, content_sha256 = encode(sha256(convert_to("
+      "signed_content, 'UTF8')), 'hex'), signed_content::jsonb ->> 'label',"
+      " signed_content::jsonb ->> 'analyst', signed_content::jsonb ->> 'sample_mass',"
+      " signed_content::jsonb ->> 'content_hundredths', signed_content::jsonb ->> 'pressed_at',"
+      " abs(extract(epoch FROM signed_at - now())) < 60"
+      " FROM titration.signatures WHERE result_id = $1::bigint",
+      {id});
+  ASSERT_EQ(signature.rows(), 1);
+  EXPECT_EQ(signature.Text(0, 0), "rita");
+  EXPECT_EQ(signature.Text(0, 1), "Rita Reviewer");
+  EXPECT_EQ(signature.Text(0, 2), "reviewed");
+  EXPECT_EQ(signature.Text(0, 3), "t");
+  EXPECT_EQ(signature.Text(0, 4), "S-7");
+  EXPECT_EQ(signature.Text(0, 5), "Alice Analyst");
+  EXPECT_EQ(signature.Text(0, 6), "0.5");
+  EXPECT_EQ(signature.Text(0, 7), "1510");
+  EXPECT_EQ(signature.Text(0, 8), "2027-01-02T08:00:00.000000Z");
+  EXPECT_EQ(signature.Text(0, 9), "t");
+
+  // A label changed after the review needs a new one before release.
+  ASSERT_TRUE(alice.Execute("SELECT titration.set_label($1::bigint, 'S-8', 'typo')", {id}).ok());
+  EXPECT_EQ(StateOf(id), "changed");
+  const Result too_soon = sign("released");
+  ASSERT_FALSE(too_soon.ok());
+  EXPECT_EQ(too_soon.error()->sqlstate, kInsufficientPrivilege);
+  ASSERT_TRUE(sign("reviewed").ok());
+  ASSERT_TRUE(sign("released").ok());
+  EXPECT_EQ(StateOf(id), "released");
+
+  const Attempt attempts[] = {
+      {"alice",
+       "relabels a released result",
+       "SELECT titration.set_label($1::bigint, 'S-9', 'typo')",
+       {id}},
+      {"alice",
+       "marks her released result deleted",
+       "SELECT titration.mark_deleted(ARRAY[$1::bigint], 'duplicate')",
+       {id}},
+      {"rita",
+       "marks a released result deleted",
+       "SELECT titration.mark_deleted(ARRAY[$1::bigint], 'duplicate')",
+       {id}},
+      {"postgres",
+       "marks a released result deleted with a reason, as the owner",
+       "WITH r AS (SELECT set_config('titration.reason', 'x', true))"
+       " UPDATE titration.results SET deleted_at = now() FROM r WHERE id = $1",
+       {id}},
+      {"rita",
+       "signs a released result again",
+       "SELECT titration.sign(ARRAY[$1::bigint], 'reviewed')",
+       {id}},
+      {"postgres",
+       "changes a signature, as the owner",
+       "UPDATE titration.signatures SET full_name = 'Someone' WHERE result_id = $1",
+       {id}},
+      {"postgres",
+       "removes a signature, as the owner",
+       "DELETE FROM titration.signatures WHERE result_id = $1",
+       {id}},
+  };
+  for (const Attempt& attempt : attempts) ExpectRefused(attempt);
+  EXPECT_EQ(StateOf(id), "released");
+
+  // The trail holds each signature with the hash of what it signed.
+  Connection superuser = Superuser(kDatabase);
+  const Result trail = superuser.Execute(
+      "SELECT a.what || '|' || a.who || '|' || (a.new_value::jsonb ->> 'content_sha256' ="
+      " s.content_sha256) FROM titration.audit a JOIN titration.signatures s"
+      " ON s.id = (a.new_value::jsonb ->> 'signature')::bigint"
+      " WHERE a.result_id = $1::bigint AND a.what IN ('review', 'release') ORDER BY a.seq",
+      {id});
+  std::vector<std::string> rows;
+  for (int row = 0; row < trail.rows(); ++row) rows.emplace_back(trail.Text(row, 0));
+  EXPECT_EQ(rows, (std::vector<std::string>{"review|rita|true", "review|rita|true",
+                                            "release|rita|true"}));
+  const ProgramRun verify = Lab({"verify", Conninfo("bob", kDatabase)});
+  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+}
+
+}  // namespace
+}  // namespace lab_test
