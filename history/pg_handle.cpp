@@ -104,17 +104,44 @@ Connection Connection::Open(std::string_view conninfo, std::string_view password
   const char* keywords[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
   const char* values[] = {text.c_str(), password.empty() ? nullptr : secret.c_str(), nullptr};
   connection.connection_.reset(PQconnectdbParams(keywords, values, 1));
-  PGconn* raw = connection.connection_.get();
+  connection.Established();
+  return connection;
+}
+
+Connection Connection::Twin() const {
+  Connection twin;
+  PQconninfoOption* options = get() ? PQconninfo(get()) : nullptr;
+  if (!options) {
+    twin.error_ = Error{std::string(kUnableToConnect), "no connection to copy"};
+    return twin;
+  }
+  std::vector<const char*> keywords;
+  std::vector<const char*> values;
+  for (const PQconninfoOption* option = options; option->keyword; ++option) {
+    if (option->val && *option->val) {
+      keywords.push_back(option->keyword);
+      values.push_back(option->val);
+    }
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  twin.connection_.reset(PQconnectdbParams(keywords.data(), values.data(), 0));
+  PQconninfoFree(options);
+  twin.Established();
+  return twin;
+}
+
+void Connection::Established() {
+  PGconn* raw = connection_.get();
   if (!raw) {
-    connection.error_ = Error{std::string(kUnableToConnect), "out of memory"};
+    error_ = Error{std::string(kUnableToConnect), "out of memory"};
   } else if (PQstatus(raw) != CONNECTION_OK) {
-    connection.error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
+    error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
   } else if (PQsetClientEncoding(raw, "UTF8") != 0) {
-    connection.error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
+    error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
   } else {
     PQsetNoticeReceiver(raw, IgnoreNotice, nullptr);
   }
-  return connection;
 }
 
 bool Connection::Reset() {

@@ -88,6 +88,9 @@ class Connection {
   // Connects again with the same parameters, after the connection broke;
   // false when it could not.
   bool Reset();
+  // A second connection with this one's parameters (its password too), for
+  // a step that needs a connection of its own, such as LISTEN.
+  Connection Twin() const;
 
   // One statement with its values (PQexecParams, text form).
   Result Execute(std::string_view sql, std::span<const Param> params);
@@ -109,6 +112,8 @@ class Connection {
   struct Finish {
     void operator()(PGconn* connection) const { PQfinish(connection); }
   };
+  // Checks a connection just made, and sets it up as Open() says.
+  void Established();
   std::unique_ptr<PGconn, Finish> connection_;
   std::optional<Error> error_;
 };

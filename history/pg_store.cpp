@@ -157,7 +157,8 @@ Insertion PgStore::Insert(const NewResult& result) {
   const Result earlier =
       Run("SELECT id FROM titration.results WHERE uuid = $1::uuid AND recorded_by = session_user",
           {uuid});
-  if (earlier.ok() && earlier.rows() == 1) return {Number(earlier.Text(0, 0)), {}};
+  if (!earlier.ok()) return {0, earlier.error()->message};
+  if (earlier.rows() == 1) return {Number(earlier.Text(0, 0)), {}};
   last_sqlstate_ = "23505";
   return {0, "the uuid " + uuid + " is another person's result's"};
 }

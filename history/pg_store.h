@@ -87,6 +87,10 @@ class PgStore final : public Store {
   bool NamesAnalysts() const override { return true; }
   std::int64_t AuditHead() override;
   bool DeletionsSince(std::int64_t audit_head) override;
+  // The server's notifications of changes to results, anyone's, on a
+  // connection of their own (LISTEN), whose socket this is.
+  int ChangeSocket() override;
+  bool TakeChanges() override;
 
  private:
   explicit PgStore(pg::Connection connection) : connection_(std::move(connection)) {}
@@ -103,6 +107,7 @@ class PgStore final : public Store {
 
   pg::Connection connection_;
   std::string last_sqlstate_;
+  pg::Connection listener_;  // none until ChangeSocket() is asked
 };
 
 }  // namespace history

@@ -153,6 +153,15 @@ class Store {
   // the count of live rows stays the same (one deleted, another restored).
   virtual std::int64_t AuditHead() = 0;
   virtual bool DeletionsSince(std::int64_t audit_head) = 0;
+
+  // For a record that tells of other programs' changes (a lab's server): a
+  // socket that becomes readable when one may have come, listened to from
+  // the first call and made again by a later call after it was lost; -1
+  // when the record does not tell (then ChangeVersion() is polled), or
+  // cannot now.
+  virtual int ChangeSocket() { return -1; }
+  // Reads what came on ChangeSocket(): whether a change may have been made.
+  virtual bool TakeChanges() { return false; }
 };
 
 }  // namespace history

@@ -38,8 +38,44 @@ int ClampedCount(std::int64_t count) {
 }  // namespace
 
 HistoryModel::HistoryModel(history::Store& store, QObject* parent)
-    : QAbstractTableModel(parent), store_(store), change_version_(store.ChangeVersion()) {
+    : QAbstractTableModel(parent),
+      store_(store),
+      relisten_(new QTimer(this)),
+      change_version_(store.ChangeVersion()) {
   Reload();
+  relisten_->setSingleShot(true);
+  connect(relisten_, &QTimer::timeout, this, &HistoryModel::ListenForChanges);
+  ListenForChanges();
+}
+
+void HistoryModel::ListenForChanges() {
+  constexpr int kRelistenMilliseconds = 1000;
+  const int socket = store_.ChangeSocket();
+  if (socket < 0) {
+    if (notifier_) notifier_->setEnabled(false);
+    if (listening_) relisten_->start(kRelistenMilliseconds);
+    return;
+  }
+  if (notifier_ && notifier_->socket() == socket) {
+    if (!notifier_->isEnabled()) {
+      // Back after it was lost: what came meanwhile.
+      notifier_->setEnabled(true);
+      emit ChangedElsewhere();
+    }
+    return;
+  }
+  const bool lost_before = listening_;
+  listening_ = true;
+  // Perhaps in its own signal: it goes once that has returned.
+  if (notifier_) notifier_->deleteLater();
+  notifier_ = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    const bool told = store_.TakeChanges();
+    ListenForChanges();
+    if (told) emit ChangedElsewhere();
+  });
+  // What came while the notifications were lost.
+  if (lost_before) emit ChangedElsewhere();
 }
 
 QString HistoryModel::ShownCell(const history::RecordedResult& recorded, int column) {

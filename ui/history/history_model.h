@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -120,9 +122,16 @@ class HistoryModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+  // Whether the store tells of other programs' changes (a lab's server):
+  // then ChangedElsewhere() says when to Follow(), and nothing polls.
+  bool ListensForChanges() const { return listening_; }
+
  signals:
   // A label could not be kept.
   void LabelRefused(const QString& reason);
+  // Another program may have changed the record (or the store lost its
+  // notifications a while, and changes may have been missed).
+  void ChangedElsewhere();
 
  private:
   static constexpr int kPageSize = 256;
@@ -138,7 +147,14 @@ class HistoryModel : public QAbstractTableModel {
   QVariant MarkData(const history::RecordedResult& result, int role) const;
   void EmitMarkChanged(std::int64_t id);
 
+  // Listens on the store's socket for changes; a socket lost is asked for
+  // again until the store gives one.
+  void ListenForChanges();
+
   history::Store& store_;
+  QSocketNotifier* notifier_ = nullptr;
+  QTimer* relisten_;
+  bool listening_ = false;
   history::Visibility visibility_ = history::Visibility::kLive;
   int count_ = 0;
   std::int64_t last_id_ = 0;

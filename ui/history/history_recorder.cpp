@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <system_error>
 
+#include "history/lab_sending.h"
+#include "history/outbox.h"
 #include "history/pg_store.h"
 #include "history/record.h"
 #include "history/timestamp.h"
@@ -44,6 +46,17 @@ QString RefusalMessage(history::OpenStatus status, const QString& file) {
       .arg(file);
 }
 
+// The outbox of presses waiting for the lab's server, beside this PC's
+// record.
+constexpr char kOutboxName[] = "lab-outbox.sqlite";
+// How often presses waiting are sent again while no press comes.
+constexpr int kResendMilliseconds = 2000;
+
+QString Shown(const history::NewResult& result) {
+  return QStringLiteral("%1 % (%2)")
+      .arg(ShownContent(result.content_hundredths), QString::fromStdString(result.element));
+}
+
 }  // namespace
 
 HistoryRecorder::HistoryRecorder(std::filesystem::path record_file,
@@ -52,7 +65,9 @@ HistoryRecorder::HistoryRecorder(std::filesystem::path record_file,
     : QObject(parent),
       record_file_(std::move(record_file)),
       former_history_(std::move(former_history)),
-      lab_connection_(std::move(lab_connection)) {
+      lab_connection_(std::move(lab_connection)),
+      resend_(new QTimer(this)) {
+  connect(resend_, &QTimer::timeout, this, &HistoryRecorder::SendWaiting);
   // Once the event loop runs: the window is shown first.
   QTimer::singleShot(0, this, &HistoryRecorder::OpenExisting);
 }
@@ -61,17 +76,24 @@ HistoryRecorder::~HistoryRecorder() = default;
 
 void HistoryRecorder::OpenExisting() {
   std::error_code error;
-  if (model_ || !lab_connection_.empty() ||
-      !std::filesystem::is_regular_file(record_file_, error)) {
+  if (!lab_connection_.empty()) {
+    // Presses an earlier run could not send are sent now.
+    if (WaitingCount() > 0) {
+      resend_->start(kResendMilliseconds);
+      SendWaiting();
+    }
     return;
   }
+  if (model_ || !std::filesystem::is_regular_file(record_file_, error)) return;
   QString why;
   Opened(why, history::PageCheck::kInBackground);
 }
 
-HistoryModel* HistoryRecorder::Opened(QString& why, history::PageCheck page_check) {
+HistoryModel* HistoryRecorder::Opened(QString& why, history::PageCheck page_check, bool may_ask) {
   if (model_) return model_.get();
-  if (!(lab_connection_.empty() ? OpenLocal(why, page_check) : OpenLab(why))) return nullptr;
+  if (!(lab_connection_.empty() ? OpenLocal(why, page_check) : OpenLab(why, may_ask))) {
+    return nullptr;
+  }
   model_ = std::make_unique<HistoryModel>(*store_);
   return model_.get();
 }
@@ -102,9 +124,9 @@ bool HistoryRecorder::OpenLocal(QString& why, history::PageCheck page_check) {
   return true;
 }
 
-bool HistoryRecorder::OpenLab(QString& why) {
+bool HistoryRecorder::OpenLab(QString& why, bool may_ask) {
   history::PgStore::Opening opening = history::PgStore::Open(lab_connection_, password_);
-  if (opening.needs_password && !password_declined_) {
+  if (opening.needs_password && !password_declined_ && may_ask) {
     bool given = false;
     const QString typed =
         QInputDialog::getText(qobject_cast<QWidget*>(parent()), QStringLiteral("Lab server"),
@@ -119,14 +141,117 @@ bool HistoryRecorder::OpenLab(QString& why) {
   if (!opening.store) {
     // A password refused is asked again at the next try.
     password_.clear();
-    why = QStringLiteral(
-              "The lab's record cannot be reached (%1), so the results are not "
-              "being saved.")
-              .arg(QString::fromStdString(opening.error ? opening.error->message : ""));
+    // Not reached is not refused: a press then waits in the outbox.
+    lab_unreachable_ = !opening.needs_password && opening.error &&
+                       history::ServerUnreachable(opening.error->sqlstate);
+    why = lab_unreachable_
+              ? QString::fromStdString(opening.error->message)
+              : QStringLiteral(
+                    "The lab's record cannot be reached (%1), so the results are not "
+                    "being saved.")
+                    .arg(QString::fromStdString(opening.error ? opening.error->message : ""));
     return false;
   }
+  lab_unreachable_ = false;
+  lab_store_ = opening.store.get();
   store_ = std::move(opening.store);
   return true;
+}
+
+void HistoryRecorder::RecordInLab(const history::NewResult& result, const QString& shown) {
+  QString why;
+  HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
+  if (model == nullptr && !lab_unreachable_) {
+    TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
+    return;
+  }
+  // Those waiting go first, so that the lab's record keeps the order
+  // pressed; while they cannot go, neither can this one.
+  if (model != nullptr) SendWaiting();
+  if (model != nullptr && WaitingCount() == 0) {
+    const history::Insertion inserted = model->Insert(result);
+    if (inserted) {
+      if (window_) window_->ShowNewRows();
+      return;
+    }
+    if (!history::ServerUnreachable(lab_store_->last_sqlstate())) {
+      TellNotSaved(QStringLiteral("The result %1 was not saved in %2: %3")
+                       .arg(shown, RecordName(), QString::fromStdString(inserted.error)));
+      return;
+    }
+    why = QString::fromStdString(inserted.error);
+  } else if (model != nullptr) {
+    why = QStringLiteral("the results before it still wait");
+  }
+  KeepWaiting(result, shown, why);
+}
+
+void HistoryRecorder::KeepWaiting(const history::NewResult& result, const QString& shown,
+                                  const QString& why) {
+  QString outbox_why;
+  history::Outbox* outbox = OpenedOutbox(outbox_why);
+  std::string kept_why;
+  if (outbox == nullptr || !outbox->Keep(result, &kept_why)) {
+    if (outbox != nullptr) outbox_why = QString::fromStdString(kept_why);
+    TellNotSaved(QStringLiteral("The result %1 was not saved: the lab's record cannot be reached "
+                                "(%2), and it cannot be kept on this PC (%3).")
+                     .arg(shown, why, outbox_why));
+    return;
+  }
+  TellNotSaved(QStringLiteral("The result %1 is not yet in the lab record: the server cannot be "
+                              "reached (%2). It is kept on this PC and sent when the server "
+                              "answers.")
+                   .arg(shown, why));
+  if (!resend_->isActive()) resend_->start(kResendMilliseconds);
+  ShowWaiting();
+}
+
+history::Outbox* HistoryRecorder::OpenedOutbox(QString& why) {
+  if (outbox_) return outbox_.get();
+  const std::filesystem::path file = record_file_.parent_path() / kOutboxName;
+  std::error_code made;
+  std::filesystem::create_directories(file.parent_path(), made);
+  std::string opened_why;
+  outbox_ = history::Outbox::Open(file, lab_connection_, &opened_why);
+  if (!outbox_) why = QString::fromStdString(opened_why);
+  return outbox_.get();
+}
+
+qint64 HistoryRecorder::WaitingCount() {
+  std::error_code error;
+  if (lab_connection_.empty() ||
+      (!outbox_ && !std::filesystem::exists(record_file_.parent_path() / kOutboxName, error))) {
+    return 0;
+  }
+  QString why;
+  history::Outbox* outbox = OpenedOutbox(why);
+  return outbox != nullptr ? std::max<qint64>(outbox->Count(), 0) : 0;
+}
+
+void HistoryRecorder::SendWaiting() {
+  if (WaitingCount() == 0) {
+    resend_->stop();
+    ShowWaiting();
+    return;
+  }
+  // Never a password box out of the blue: that waits for the next press.
+  QString why;
+  HistoryModel* model = Opened(why, history::PageCheck::kAtOpening, false);
+  if (model == nullptr) return;
+  const history::Sending sending = history::SendWaiting(*outbox_, *lab_store_);
+  for (const history::Refusal& refusal : sending.refused) {
+    TellNotSaved(QStringLiteral("The result %1, kept on this PC while the lab's record could not "
+                                "be reached, was refused by the server: %2. It is not in the lab "
+                                "record.")
+                     .arg(Shown(refusal.result), QString::fromStdString(refusal.why)));
+  }
+  if (sending.recorded > 0) model->Follow();
+  if (!sending.unreachable) resend_->stop();
+  ShowWaiting();
+}
+
+void HistoryRecorder::ShowWaiting() {
+  if (window_) window_->ShowWaiting(WaitingCount());
 }
 
 QString HistoryRecorder::RecordName() const {
@@ -139,12 +264,6 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
                              const QString& titrant_lot, const QString& titrant_factor,
                              bool titrant_expired) {
   const QString shown = QStringLiteral("%1 % (%2)").arg(ShownContent(hundredths), element);
-  QString why;
-  HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
-  if (model == nullptr) {
-    TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
-    return;
-  }
   // The uuid made here, at the press, keeps the result once in any record
   // it reaches.
   history::NewResult result{history::CurrentTimestamp(),
@@ -158,6 +277,16 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
   if (!titrant_lot.isEmpty()) {
     result.titrant = history::TitrantUse{titrant_lot.toStdString(), titrant_factor.toStdString(),
                                          titrant_expired};
+  }
+  if (!lab_connection_.empty()) {
+    RecordInLab(result, shown);
+    return;
+  }
+  QString why;
+  HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
+  if (model == nullptr) {
+    TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
+    return;
   }
   history::Insertion inserted = model->Insert(result);
   if (!inserted && local_record_ != nullptr && !local_record_->IsAtItsPath()) {
@@ -214,6 +343,7 @@ void HistoryRecorder::Open() {
   }
   if (!window_) {
     window_ = std::make_unique<HistoryWindow>(*model, record_file_);
+    ShowWaiting();
   } else {
     model->Reload();
     window_->StartOnLatestRow();

@@ -7,7 +7,12 @@
 #include <memory>
 #include <string>
 
+class QTimer;
+
 namespace history {
+struct NewResult;
+class Outbox;
+class PgStore;
 class Record;
 class Store;
 enum class PageCheck;
@@ -33,6 +38,10 @@ class HistoryWindow;
 // file are left alone. A password the server asks for, when libpq's own
 // means (~/.pgpass, certificates) give none, is asked of the user and held
 // for this run only; declined, it is asked again by the History command.
+// A press the server cannot be reached for (or whose connection is lost)
+// waits in an outbox beside the record's file, told as "not yet in the lab
+// record", and is sent when the server answers again, at the next press or
+// by a timer; one the server refuses is told as not saved, and not kept.
 class HistoryRecorder : public QObject {
   Q_OBJECT
 
@@ -47,6 +56,11 @@ class HistoryRecorder : public QObject {
 
   // The History window once it has been opened, else nullptr.
   HistoryWindow* Window() const { return window_.get(); }
+
+  // How many presses wait on this PC for the lab's server.
+  qint64 WaitingCount();
+  // Sends the presses waiting, if the server answers now.
+  void SendWaiting();
 
  public slots:
   // One press that showed a content: the element and field texts as the
@@ -63,11 +77,20 @@ class HistoryRecorder : public QObject {
   // The record's model, the record opened (and the former history
   // imported) at the first call that can; nullptr with `why` set when it
   // cannot be now.
-  HistoryModel* Opened(QString& why, history::PageCheck page_check);
+  HistoryModel* Opened(QString& why, history::PageCheck page_check, bool may_ask = true);
   // Opens this PC's record, with the former history imported once.
   bool OpenLocal(QString& why, history::PageCheck page_check);
-  // Connects to the lab's server, asking for a password if it needs one.
-  bool OpenLab(QString& why);
+  // Connects to the lab's server, asking for a password if it needs one
+  // and `may_ask`.
+  bool OpenLab(QString& why, bool may_ask);
+  // A press to the lab's server, or into the outbox when it cannot be
+  // reached; `shown` names it in messages.
+  void RecordInLab(const history::NewResult& result, const QString& shown);
+  // Keeps a press in the outbox, `why` the server could not take it.
+  void KeepWaiting(const history::NewResult& result, const QString& shown, const QString& why);
+  // The outbox, opened at its first use; nullptr with `why` set when not.
+  history::Outbox* OpenedOutbox(QString& why);
+  void ShowWaiting();
   // Where a press is kept, for the messages: the file, or the lab's record.
   QString RecordName() const;
   // A record kept by earlier runs is opened as the program starts, its
@@ -92,6 +115,12 @@ class HistoryRecorder : public QObject {
   std::unique_ptr<history::Store> store_;
   // The store when it is this PC's record; none for a lab server's.
   history::Record* local_record_ = nullptr;
+  // The store when it is the lab's server.
+  history::PgStore* lab_store_ = nullptr;
+  // The last opening of the lab's server failed for want of an answer.
+  bool lab_unreachable_ = false;
+  std::unique_ptr<history::Outbox> outbox_;
+  QTimer* resend_;
   std::unique_ptr<HistoryModel> model_;
   std::unique_ptr<HistoryWindow> window_;
   bool import_told_ = false;

@@ -189,6 +189,11 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   auto* surface = new QWidget(this);
   setCentralWidget(surface);
   auto* layout = new QVBoxLayout(surface);
+  waiting_ = new QLabel(this);
+  waiting_->setObjectName(QStringLiteral("WaitingLabel"));
+  waiting_->setWordWrap(true);
+  waiting_->setVisible(false);
+  layout->addWidget(waiting_);
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(filter_label);
   filter_row->addWidget(filter_, 1);
@@ -271,7 +276,9 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   chart_update_->setSingleShot(true);
   chart_update_->setInterval(0);
   connect(chart_update_, &QTimer::timeout, this, &HistoryWindow::UpdateChart);
-  follow_->start(kFollowMilliseconds);
+  // A lab's server tells of changes; this PC's record is polled.
+  connect(model_, &HistoryModel::ChangedElsewhere, this, &HistoryWindow::FollowOtherCopies);
+  if (!model_->ListensForChanges()) follow_->start(kFollowMilliseconds);
   // The table takes its height only once the window is laid out on the
   // screen (the border to the chart placed, the window manager's size): the
   // current row, in view before, stays whole in view.
@@ -353,6 +360,16 @@ void HistoryWindow::ShowNewRows() {
   if (const std::int64_t last = model_->LastId(); last != 0) SelectResult(last);
 }
 
+void HistoryWindow::ShowWaiting(qint64 count) {
+  waiting_->setText(
+      count == 1 ? QStringLiteral("1 result is not yet in the lab record: it is kept on this PC "
+                                  "and sent when the server answers.")
+                 : QStringLiteral("%1 results are not yet in the lab record: they are kept on "
+                                  "this PC and sent when the server answers.")
+                       .arg(count));
+  waiting_->setVisible(count > 0);
+}
+
 void HistoryWindow::KeepPlace() {
   kept_place_ = {};
   const QModelIndex current = table_->currentIndex();
@@ -406,7 +423,11 @@ void HistoryWindow::FollowOtherCopies() {
   // A label being typed is not thrown away: the record is followed once
   // its editor closes.
   // (An item view's editors are children of its viewport.)
-  if (table_->viewport()->findChild<QLineEdit*>() != nullptr) return;
+  if (table_->viewport()->findChild<QLineEdit*>() != nullptr) {
+    if (!follow_->isActive()) follow_->start(kFollowMilliseconds);
+    return;
+  }
+  if (model_->ListensForChanges()) follow_->stop();
   model_->Follow();
 }
 

@@ -10,6 +10,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QSplitter;
 class QTableView;
@@ -52,6 +53,8 @@ class HistoryWindow : public QMainWindow {
   // Shows the rows pressed since and selects the last, so that its label
   // can be typed at once.
   void ShowNewRows();
+  // How many presses wait on this PC, not yet in the lab record.
+  void ShowWaiting(qint64 count);
   // The latest row in view and current, as at the window's first opening.
   void StartOnLatestRow();
   HistoryModel* Model() const { return model_; }
@@ -128,6 +131,7 @@ class HistoryWindow : public QMainWindow {
   bool selection_queued_ = false;
   QCheckBox* show_deleted_;
   QTimer* follow_;
+  QLabel* waiting_;
   QTimer* chart_update_;
   QAction* copy_;
   QAction* save_;
