@@ -85,6 +85,13 @@ class PgStore final : public Store {
   std::int64_t ChangeVersion() override;
   // Each row names its analyst, from the lab's list of people.
   bool NamesAnalysts() const override { return true; }
+  // Signing on a connection of its own, opened as this store's role with
+  // the typed password; three wrong ones in a row end signing for the run
+  // (history/pg_store_signatures.cpp).
+  std::string WhySigningUnavailable() const override;
+  SigningOutcome Sign(std::span<const std::int64_t> ids, SignatureMeaning meaning,
+                      std::string_view password) override;
+  std::vector<ResultSignatures> SignaturesOf(std::span<const std::int64_t> ids) override;
   std::int64_t AuditHead() override;
   bool DeletionsSince(std::int64_t audit_head) override;
   // The server's notifications of changes to results, anyone's, on a
@@ -107,6 +114,7 @@ class PgStore final : public Store {
 
   pg::Connection connection_;
   std::string last_sqlstate_;
+  int wrong_passwords_ = 0;  // in a row, for signing
   pg::Connection listener_;  // none until ChangeSocket() is asked
 };
 

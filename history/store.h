@@ -12,6 +12,7 @@
 #include "history/control_sample.h"
 #include "history/element_method.h"
 #include "history/result_row.h"
+#include "history/signature.h"
 #include "history/titrant_lot.h"
 
 // The results record as the History model uses it, whatever database keeps
@@ -121,6 +122,16 @@ class Store {
 
   // Whether its rows name who recorded each (RecordedResult::analyst).
   virtual bool NamesAnalysts() const { return false; }
+
+  // Review and release (history/signature.h). Why this record cannot sign,
+  // empty when it can; these results signed with one meaning, all or none,
+  // the password proven to the server as the person's own (never kept);
+  // the state and signatures of these results (ids of no result left out).
+  virtual std::string WhySigningUnavailable() const { return std::string(kNoSigningOnThisPc); }
+  virtual SigningOutcome Sign(std::span<const std::int64_t>, SignatureMeaning, std::string_view) {
+    return {0, WhySigningUnavailable()};
+  }
+  virtual std::vector<ResultSignatures> SignaturesOf(std::span<const std::int64_t>) { return {}; }
 
   // The method the lab set for `element`.
   virtual MethodRead ReadMethod(std::string_view element) = 0;
