@@ -81,6 +81,12 @@ class PgStore final : public Store {
                              const ControlLimits& first, std::string_view by) override;
   Insertion AddControlLimits(std::int64_t sample_id, const ControlLimits& version,
                              std::string_view by) override;
+  std::vector<RecordedResult> LatestLiveRowsOfSample(std::string_view label,
+                                                     std::string_view element,
+                                                     std::size_t limit) override;
+  QcComments ReadQcComments(std::span<const std::int64_t> result_ids) override;
+  Outcome AddQcComment(std::int64_t result_id, std::string_view rules, std::string_view comment,
+                       std::string_view by) override;
   // The audit trail's head: every change of the record, anyone's, moves it.
   std::int64_t ChangeVersion() override;
   // Each row names its analyst, from the lab's list of people.

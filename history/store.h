@@ -11,6 +11,7 @@
 
 #include "history/control_sample.h"
 #include "history/element_method.h"
+#include "history/qc_comment.h"
 #include "history/result_row.h"
 #include "history/signature.h"
 #include "history/titrant_lot.h"
@@ -155,6 +156,19 @@ class Store {
   // frozen from.
   virtual Insertion AddControlLimits(std::int64_t sample_id, const ControlLimits& version,
                                      std::string_view by) = 0;
+
+  // The latest `limit` live results of one control sample (its label and
+  // element exactly as kept), in the order pressed.
+  virtual std::vector<RecordedResult> LatestLiveRowsOfSample(std::string_view label,
+                                                             std::string_view element,
+                                                             std::size_t limit) = 0;
+  // The corrective actions written for these results, in the order written.
+  virtual QcComments ReadQcComments(std::span<const std::int64_t> result_ids) = 0;
+  // Keeps a corrective action for a result that is in the record, `by` the
+  // login name kept with it; a blank comment, or one longer than
+  // kMaxQcCommentLength, is refused.
+  virtual Outcome AddQcComment(std::int64_t result_id, std::string_view rules,
+                               std::string_view comment, std::string_view by) = 0;
 
   // Changes whenever another program commits a change: the model polls it
   // (or is woken) to follow other writers.
