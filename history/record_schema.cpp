@@ -276,9 +276,25 @@ BEGIN
 END;
 )sql";
 
+// Version 9: the History window's sorts, one index of the live rows per
+// column (ties go by id, which each index holds): a sort reads its pages by
+// key from one of them. A date sorts as the instant it names, whatever its
+// offset; no lot sorts first.
+constexpr std::string_view kVersion9 = R"sql(
+CREATE INDEX results_live_instant ON results (unixepoch(time)) WHERE deleted_at IS NULL;
+CREATE INDEX results_live_sample_mass ON results (sample_mass) WHERE deleted_at IS NULL;
+CREATE INDEX results_live_volume_edta ON results (volume_edta) WHERE deleted_at IS NULL;
+CREATE INDEX results_live_volume_x ON results (volume_x) WHERE deleted_at IS NULL;
+CREATE INDEX results_live_content ON results (content_hundredths) WHERE deleted_at IS NULL;
+CREATE INDEX results_live_label ON results (label) WHERE deleted_at IS NULL;
+CREATE INDEX results_live_lot ON results (coalesce(titrant_lot, '')) WHERE deleted_at IS NULL;
+CREATE INDEX results_live_factor ON results (coalesce(titrant_factor, '')) WHERE deleted_at IS NULL;
+)sql";
+
 constexpr std::array kMigrations = {
-    Migration{kVersion1}, Migration{kVersion2}, Migration{kVersion3}, Migration{kVersion4},
-    Migration{kVersion5}, Migration{kVersion6}, Migration{kVersion7}, Migration{kVersion8}};
+    Migration{kVersion1}, Migration{kVersion2}, Migration{kVersion3},
+    Migration{kVersion4}, Migration{kVersion5}, Migration{kVersion6},
+    Migration{kVersion7}, Migration{kVersion8}, Migration{kVersion9}};
 
 }  // namespace
 
