@@ -6,6 +6,8 @@
 #include "history/column_headers.h"
 #include "history/content_text.h"
 #include "history/csv.h"
+#include "history/exact_fraction.h"
+#include "history/uncertainty.h"
 
 namespace history {
 
@@ -89,6 +91,27 @@ std::string CsvHeader(char mark) { return Header(CsvSeparator(mark), csv::kRecor
 
 std::string CsvRows(std::span<const HistoryRow> rows, char mark) {
   return Rows(rows, mark, CsvSeparator(mark), csv::kRecordEnd);
+}
+
+std::string CsvFinalResult(std::string_view label, const SampleParallels& sample,
+                           const ElementMethod& method, char mark) {
+  const ParallelsDecision decision = DecideParallels(method, sample.hundredths);
+  const std::string final_result = decision.stated ? FormatFixed(decision.stated->result, mark)
+                                   : decision.final_result
+                                       ? ShownFraction(*decision.final_result, mark)
+                                       : std::string();
+  const std::string uncertainty =
+      decision.stated ? FormatFixed(decision.stated->uncertainty, mark) : std::string();
+  const std::string texts[] = {Cell(label), Cell(sample.element),
+                               Cell(ParallelsText(method, sample.hundredths, mark))};
+  const std::string_view header[] = {"Sample", "Element", "Final result %", "U (k = 2) %",
+                                     "Decision"};
+  const std::string_view fields[] = {texts[0], texts[1], final_result, uncertainty, texts[2]};
+  const char separator = CsvSeparator(mark);
+  std::string text(csv::kRecordEnd);
+  AppendLine(text, header, separator, csv::kRecordEnd);
+  AppendLine(text, fields, separator, csv::kRecordEnd);
+  return text;
 }
 
 }  // namespace history

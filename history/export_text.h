@@ -3,7 +3,9 @@
 #include <span>
 #include <string>
 
+#include "history/element_method.h"
 #include "history/history_row.h"
+#include "history/parallels.h"
 
 // Texts of rows for other programs, under a header row of kColumnHeaders.
 // Contents carry the given decimal mark; the field texts and the sample
@@ -24,5 +26,13 @@ std::string CsvText(std::span<const HistoryRow> rows, char mark);
 // row, then the lines of any number of rows.
 std::string CsvHeader(char mark);
 std::string CsvRows(std::span<const HistoryRow> rows, char mark);
+// What the method decides on one sample's parallels, for "Save As" of them
+// below their rows: after an empty line, a table of its own under its
+// header row (Sample, Element, Final result %, U (k = 2) %, Decision).
+// The final result and U are numbers with `mark` as the statistics line
+// states them (the result to U's decimal place), empty where the decision
+// gives none; the decision is the line's words.
+std::string CsvFinalResult(std::string_view label, const SampleParallels& sample,
+                           const ElementMethod& method, char mark);
 
 }  // namespace history

@@ -66,3 +66,89 @@ TEST(ExportTextTest, FormulaLikeTextsGetALeadingApostrophe) {
 
 }  // namespace
 }  // namespace history
+
+namespace history {
+namespace {
+
+ElementMethod MethodOf(std::vector<MethodLimit> r, std::vector<MethodLimit> u) {
+  ElementMethod method;
+  method.repeatability = std::move(r);
+  method.uncertainty = std::move(u);
+  return method;
+}
+
+MethodLimit Figure(const char* value, bool relative) {
+  return {relative, *ParseMethodDecimal(value, '.'), std::nullopt};
+}
+
+// The final result and U below a sample's parallels in "Save As": numbers
+// with the mark in use as the statistics line states them, or empty cells
+// where the method gives none.
+TEST(ExportTextTest, CsvFinalResultStatesTheDecisionWithItsUncertainty) {
+  const MethodLimit r = Figure("0.08", false);
+  const struct {
+    const char* name;
+    std::string label;
+    std::vector<std::uint64_t> hundredths;
+    ElementMethod method;
+    char mark;
+    std::string row;  // the table's second line, without its decision
+    const char* decision_ends;
+  } cases[] = {
+      // |15.20 - 15.26| = 0.06 <= 0.08; U = 1.4 % of 15.23 = 0.21322 -> 0.21.
+      {"accepted, relative U",
+       "S-1",
+       {1520, 1526},
+       MethodOf({r}, {Figure("1.4", true)}),
+       ',',
+       "S-1;Eu;15,23;0,21;",
+       "accepted: 15,23 %   Result: 15,23 \u00B1 0,21 % (k = 2)"},
+      // U 0.0996 rounds up to 0.10; the mean 10.005 to its place, half to
+      // even: 10.00.
+      {"U rounded up to a new digit, the result half to even",
+       "S-2",
+       {1000, 1001},
+       MethodOf({r}, {Figure("0.0996", false)}),
+       '.',
+       "S-2,Eu,10.00,0.10,",
+       "Result: 10.00 \u00B1 0.10 % (k = 2)"},
+      {"no U set: the final result alone",
+       "S-3",
+       {1520, 1526},
+       MethodOf({r}, {}),
+       '.',
+       "S-3,Eu,15.23,,",
+       "accepted: 15.23 %"},
+      // 0.10 > 0.08: no final result yet.
+      {"two more needed",
+       "S-4",
+       {1520, 1530},
+       MethodOf({r}, {Figure("1.4", true)}),
+       '.',
+       "S-4,Eu,,,",
+       "two more parallels needed"},
+      {"a label a spreadsheet would run",
+       "=1+1",
+       {1520, 1526},
+       MethodOf({r}, {Figure("0.21", false)}),
+       '.',
+       "'=1+1,Eu,15.23,0.21,",
+       "Result: 15.23 \u00B1 0.21 % (k = 2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string text =
+        CsvFinalResult(c.label, SampleParallels{"Eu", c.hundredths}, c.method, c.mark);
+    const std::string header = c.mark == ',' ? "Sample;Element;Final result %;U (k = 2) %;Decision"
+                                             : "Sample,Element,Final result %,U (k = 2) %,Decision";
+    // The decision's commas quote it where the comma separates.
+    const std::string quote = c.mark == ',' ? "" : "\"";
+    const std::string start = "\r\n" + header + "\r\n" + c.row + quote + "Parallels: ";
+    EXPECT_EQ(text.rfind(start, 0), 0u) << c.name << ": " << text;
+    const std::string end = c.decision_ends + quote + "\r\n";
+    ASSERT_GE(text.size(), end.size()) << c.name;
+    EXPECT_EQ(text.substr(text.size() - end.size()), end) << c.name << ": " << text;
+  }
+}
+
+}  // namespace
+}  // namespace history

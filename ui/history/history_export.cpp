@@ -7,6 +7,7 @@
 
 #include "history/export_text.h"
 #include "history/history_row.h"
+#include "history/parallels.h"
 #include "ui/history/history_model.h"
 #include "ui/history/selection_summary.h"
 
@@ -26,6 +27,22 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     return !error && same;
   }
   return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// The method's decision when the rows are one sample's parallels, as the
+// statistics line gives it; nothing for any other rows.
+std::string FinalResultText(HistoryModel& model, std::span<const std::int64_t> ids, char mark) {
+  std::vector<history::HistoryRow> rows;
+  for (const history::RecordedResult& result : model.ResultsOf(ids)) {
+    if (!result.deleted_at) rows.push_back(HistoryRowOf(result));
+  }
+  std::vector<std::size_t> all(rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  const std::optional<history::SampleParallels> sample = history::SampleParallelsOf(rows, all);
+  if (!sample) return {};
+  const history::MethodRead method = model.MethodOf(QString::fromStdString(sample->element));
+  if (!method.method) return {};
+  return history::CsvFinalResult(rows.front().label, *sample, *method.method, mark);
 }
 
 }  // namespace
@@ -75,6 +92,9 @@ QString SaveCsv(HistoryModel& model, std::span<const std::int64_t> ids, const QS
     }
   }
   if (written) flush();
+  if (written && !ids.empty() && ids.size() <= 2 * history::kMaxParallels) {
+    write(FinalResultText(model, ids, mark));
+  }
   if (!read) return QStringLiteral("the record could not be read");
   if (!written) return file.errorString();
   if (!file.commit()) return file.errorString();

@@ -19,7 +19,9 @@ bool IsRecordFile(const std::filesystem::path& record, const QString& path);
 // `path`, read from the record a page at a time, so that an export of a
 // million rows neither waits on the view nor holds them all. The file is
 // written beside its target and renamed over it: a failed save leaves an
-// earlier file whole. An empty text when saved, else why not.
+// earlier file whole. Rows that are one sample's parallels are followed by
+// the method's decision on them, with the final result and its U
+// (CsvFinalResult). An empty text when saved, else why not.
 QString SaveCsv(HistoryModel& model, std::span<const std::int64_t> ids, const QString& path,
                 char mark);
 
