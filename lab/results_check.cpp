@@ -8,18 +8,23 @@ namespace {
 using history::pg::Result;
 
 // Times are compared in the form the schema's triggers wrote into the
-// trail (its utc_text).
+// trail (its utc_text). A result uploaded from a bench's own record deleted
+// there arrives deleted, at the time its upload row says.
 constexpr std::string_view kFirstMismatch =
     "WITH trail AS ("
     "  SELECT result_id,"
     "    count(*) FILTER (WHERE what = 'insert') AS inserts,"
     "    (array_agg(new_value ORDER BY seq) FILTER (WHERE what = 'insert'))[1] AS inserted,"
     "    (array_agg(new_value ORDER BY seq DESC) FILTER (WHERE what = 'label'))[1] AS label,"
-    "    (array_agg(what ORDER BY seq DESC)"
-    "      FILTER (WHERE what IN ('delete', 'restore')))[1] AS deletion,"
-    "    (array_agg(new_value ORDER BY seq DESC)"
-    "      FILTER (WHERE what IN ('delete', 'restore')))[1] AS deleted_at"
-    "  FROM titration.audit WHERE result_id IS NOT NULL GROUP BY result_id),"
+    "    (array_agg(CASE WHEN what = 'upload' THEN 'delete' ELSE what END ORDER BY seq DESC)"
+    "      FILTER (WHERE what IN ('delete', 'restore') OR uploaded_deleted IS NOT NULL))[1]"
+    "      AS deletion,"
+    "    (array_agg(coalesce(uploaded_deleted, new_value) ORDER BY seq DESC)"
+    "      FILTER (WHERE what IN ('delete', 'restore') OR uploaded_deleted IS NOT NULL))[1]"
+    "      AS deleted_at"
+    "  FROM (SELECT *, CASE WHEN what = 'upload' THEN new_value::jsonb ->> 'deleted_at' END"
+    "          AS uploaded_deleted FROM titration.audit) a"
+    "  WHERE result_id IS NOT NULL GROUP BY result_id),"
     " judged AS ("
     "  SELECT coalesce(r.id, t.result_id) AS id, CASE"
     "    WHEN r.id IS NULL THEN 'its trail records it, but the result is gone'"

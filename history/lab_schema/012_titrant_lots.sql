@@ -14,7 +14,8 @@ CREATE TABLE IF NOT EXISTS titration.titrant_lots (
   standardised_by text NOT NULL CHECK (length(standardised_by) BETWEEN 1 AND 200),
   expires_on date NOT NULL CHECK (expires_on >= standardised_on),
   titration_factors text[] NOT NULL DEFAULT '{}'
-    CHECK (cardinality(titration_factors) <= 20 AND array_position(titration_factors, NULL) IS NULL),
+    CHECK (cardinality(titration_factors) <= 20 AND array_position(titration_factors, NULL) IS NULL
+           AND array_to_string(titration_factors, ',') ~ '^([0-9]+(\.[0-9]+)?(,|$))*$'),
   rsd_percent text NOT NULL DEFAULT '' CHECK (length(rsd_percent) <= 16),
   added_by name NOT NULL DEFAULT session_user,
   added_at timestamptz NOT NULL DEFAULT now()
