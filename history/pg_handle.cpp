@@ -22,7 +22,9 @@ Error ErrorOf(const PGresult* result, PGconn* connection) {
   const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   if (sqlstate && primary) return Error{sqlstate, primary};
   // No answer from the server: libpq's own reason, on a connection that is
-  // gone or never was.
+  // gone or never was. A write into a connection the server closed fails
+  // before libpq has read the end of it: reading now finds that end.
+  if (connection && !sqlstate) PQconsumeInput(connection);
   const bool broken = !connection || PQstatus(connection) == CONNECTION_BAD;
   std::string message = Trimmed(primary ? primary : PQerrorMessage(connection));
   if (message.empty() && result) message = Trimmed(PQresultErrorMessage(result));

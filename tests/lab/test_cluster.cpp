@@ -193,6 +193,23 @@ TestCluster::~TestCluster() {
   fs::remove_all(folder_, error);
 }
 
+bool TestCluster::Stop(std::string_view mode, std::string* why) {
+  running_ =
+      !Run(AsServerAccount({(kServerPrograms / "pg_ctl").string(), "-D",
+                            (folder_ / "data").string(), "-m", std::string(mode), "-w", "stop"}),
+           why, folder_);
+  return !running_;
+}
+
+bool TestCluster::StartAgain(std::string* why) {
+  running_ =
+      Run(AsServerAccount({(kServerPrograms / "pg_ctl").string(), "-D", (folder_ / "data").string(),
+                           "-l", (folder_ / "server.log").string(), "-o",
+                           "-p " + std::to_string(port_), "-w", "-t", "60", "start"}),
+          why, folder_);
+  return running_;
+}
+
 std::string TestCluster::SocketConninfo(std::string_view user, std::string_view database) const {
   return "host=" + folder_.string() + " port=" + std::to_string(port_) +
          " user=" + std::string(user) + " dbname=" + std::string(database);

@@ -36,6 +36,11 @@ class TestCluster {
                           std::string_view host) const;
   // Creates a database (as the superuser); false with `why` filled when not.
   bool CreateDatabase(const std::string& name, std::string* why) const;
+  // Stops the server as `pg_ctl stop -m MODE` does ("immediate": as if it
+  // crashed), and starts it again on the same port, waiting until it takes
+  // connections; false with `why` filled when not.
+  bool Stop(std::string_view mode, std::string* why);
+  bool StartAgain(std::string* why);
 
   static constexpr std::string_view kSuperuser = "postgres";
 
