@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "history/pg_store.h"
 #include "history/timestamp.h"
 #include "tests/lab/lab_fixture.h"
+#include "tests/lab/reviewer_passwords.h"
 
 // Review and release through the Store on the lab's server, whose
 // pg_hba.conf asks reviewers for their password as a lab's must: each
@@ -45,31 +43,10 @@ class PgStoreSignatures : public ::testing::Test {
       const ProgramRun added = Lab({"add-person", conninfo, "carl", "Carl Both", flag});
       ASSERT_EQ(added.status, 0) << added.out << added.err;
     }
-    pg::Connection superuser = Superuser(kDatabase);
-    for (const auto& [role, password] :
-         {std::pair{"rita", kRitasPassword}, std::pair{"carl", kCarlsPassword}}) {
-      // ALTER ROLE takes no parameters: the server quotes the values.
-      const pg::Result statement = superuser.Execute(
-          "SELECT format('ALTER ROLE %I PASSWORD %L', $1::text, $2::text)", {role, password});
-      ASSERT_TRUE(superuser.Execute(statement.Text(0, 0)).ok());
-    }
-    // Reviewers give their password on the socket too; the TLS line with
-    // client certificates stays, as a server that asks for none.
-    std::ofstream hba(SharedCluster().folder() / "data" / "pg_hba.conf", std::ios::trunc);
-    hba << "local all postgres trust\n"
-        << "local all +titration_reviewer scram-sha-256\n"
-        << "local all all trust\n"
-        << "hostssl all all 127.0.0.1/32 cert\n";
-    hba.close();
-    ASSERT_TRUE(hba);
-    ASSERT_TRUE(superuser.Execute("SELECT pg_reload_conf()").ok());
-    // The server reads it again on its own time: until a reviewer is asked.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      pg::Connection rita = pg::Connection::Open(Conninfo("rita", kDatabase));
-      if (!rita.ok() && rita.needs_password()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    FAIL() << "the server never asked rita for a password";
+    std::string why;
+    ASSERT_TRUE(lab_test::RequireReviewersPasswords(
+        SharedCluster(), kDatabase, {{"rita", kRitasPassword}, {"carl", kCarlsPassword}}, &why))
+        << why;
   }
 };
 

@@ -355,6 +355,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
   }
   const history::RecordedResult* recorded = At(index.row());
   if (recorded == nullptr) return {};
+  if (const QVariant state = SignatureData(index.row(), index.column(), role); state.isValid()) {
+    return state;
+  }
   if (index.column() == kContent &&
       (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
     return MarkData(*recorded, role);
@@ -477,6 +480,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
   if (section == kTitrantLot) return QStringLiteral("Lot");
   if (section == kFactor) return QStringLiteral("K");
   if (section == kAnalyst) return QStringLiteral("Analyst");
+  if (section == kState) return QStringLiteral("State");
   const std::string_view header = history::kColumnHeaders[static_cast<std::size_t>(section)];
   return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
 }

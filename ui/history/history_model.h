@@ -44,6 +44,7 @@ class HistoryModel : public QAbstractTableModel {
     kTitrantLot,
     kFactor,
     kAnalyst,
+    kState,
     kColumns
   };
   // The value behind a cell, for sorting and filtering: the ISO text of a
@@ -115,6 +116,18 @@ class HistoryModel : public QAbstractTableModel {
   // bold and carry the note as tooltip and accessible description.
   void MarkResults(std::map<std::int64_t, QString> notes);
 
+  // Review and release, on a record that keeps signatures (a lab's server,
+  // history/signature.h; ui/history/history_model_signatures.cpp): the
+  // State column, why signing is not offered (empty when it is), these
+  // results signed with the typed password (the rows then shown anew), and
+  // the state and signatures of results.
+  bool KeepsSignatures() const { return columnCount() > kState; }
+  QString WhySigningUnavailable() const;
+  history::SigningOutcome Sign(std::span<const std::int64_t> ids,
+                               history::SignatureMeaning meaning, const QString& password);
+  std::vector<history::ResultSignatures> SignaturesOf(std::span<const std::int64_t> ids) const;
+  std::optional<history::SignatureState> StateAt(int row) const;
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -145,6 +158,8 @@ class HistoryModel : public QAbstractTableModel {
   std::vector<int> RowsOfIds(std::span<const std::int64_t> ids) const;
   history::Outcome ChangeDeletion(std::span<const std::int64_t> ids, bool deleted);
   QVariant MarkData(const history::RecordedResult& result, int role) const;
+  // The State column and the state in each cell's accessible description.
+  QVariant SignatureData(int row, int column, int role) const;
   void EmitMarkChanged(std::int64_t id);
 
   // Listens on the store's socket for changes; a socket lost is asked for
@@ -164,6 +179,9 @@ class HistoryModel : public QAbstractTableModel {
   // Pages read so far; cleared when the record changes under them.
   mutable std::map<int, std::vector<history::RecordedResult>> pages_;
   std::map<std::int64_t, QString> marks_;
+  // The states of rows read, a page at a time, as of change_version_.
+  mutable std::map<std::int64_t, history::SignatureState> states_;
+  mutable std::int64_t states_version_ = -1;
 };
 
 }  // namespace ui

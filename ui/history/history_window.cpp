@@ -39,6 +39,7 @@
 #include "ui/history/method_dialog.h"
 #include "ui/history/selection_summary.h"
 #include "ui/history/shown_values.h"
+#include "ui/history/signing_commands.h"
 #include "ui/history/web_import.h"
 #include "ui/shell/application.h"
 
@@ -171,6 +172,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   method_ = AddCommand(QStringLiteral("Method"), QStringLiteral("&Method…"), {},
                        &HistoryWindow::EditMethod);
   table_->addActions({copy_, delete_});
+  signing_ = new SigningCommands(*model_, [this] { return SelectedIds(false); }, this);
   show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
 
   auto* commands = new QHBoxLayout;
@@ -215,11 +217,13 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   view_state_ = new HistoryViewState(*this, *table_, *split_);
   layout->addWidget(split_, 1);
   layout->addLayout(commands);
+  layout->addWidget(signing_->Widget());
   // Tab goes down the window: filter, table, statistics, chart, then the
   // buttons.
   std::vector<QWidget*> order = {filter_, table_, statistics_, chart_part};
   order.insert(order.end(), buttons.begin(), buttons.end());
   order.push_back(show_deleted_);
+  for (QWidget* button : signing_->TabOrder()) order.push_back(button);
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   AddFocusKeys();
   // The window opens with the rows under the keys, the filter one Shift+Tab away.

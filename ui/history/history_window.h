@@ -23,6 +23,7 @@ class HistoryExtension;
 class HistoryModel;
 class HistoryProxy;
 class HistoryViewState;
+class SigningCommands;
 struct ReplicateReport;
 struct SelectionSummary;
 
@@ -132,6 +133,8 @@ class HistoryWindow : public QMainWindow {
   QCheckBox* show_deleted_;
   QTimer* follow_;
   QLabel* waiting_;
+  // Review… and Release…, or why the record offers no signing.
+  SigningCommands* signing_ = nullptr;
   QTimer* chart_update_;
   QAction* copy_;
   QAction* save_;

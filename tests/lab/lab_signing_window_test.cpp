@@ -1,0 +1,160 @@
+// Review and release in the real History window on the lab's server: a
+// reviewer selects two analysts' results, presses Review… and Release…,
+// types the password into the dialog, and the State column, the rows'
+// accessible descriptions and the window's words follow; a wrong password
+// signs nothing. On this PC's record the window says why there is no
+// signing. Run offscreen and, as a person would see it, under Xvfb.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <optional>
+
+#include "history/pg_store.h"
+#include "history/record.h"
+#include "shell/shell_test_support.h"
+#include "tests/lab/program_run.h"
+#include "tests/lab/reviewer_passwords.h"
+#include "tests/lab/test_cluster.h"
+#include "ui/history/history_model.h"
+#include "ui/history/history_window.h"
+
+namespace {
+
+constexpr char kDatabase[] = "signing_window";
+constexpr char kRitasPassword[] = "rita's secret";
+
+// Types `password` into the password dialog once it is open, and signs.
+void TypePasswordWhenAsked(const QString& password) {
+  QTimer::singleShot(0, [password] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() != QLatin1String("PasswordDialog") || !widget->isVisible()) continue;
+      auto* box = widget->findChild<QLineEdit*>("SigningPassword");
+      QTest::keyClicks(box, password);
+      QTest::mouseClick(widget->findChild<QPushButton*>("SignButton"), Qt::LeftButton);
+      return;
+    }
+    TypePasswordWhenAsked(password);
+  });
+}
+
+QStringList ColumnOf(QTableView* table, int column, int role = Qt::DisplayRole) {
+  QStringList cells;
+  for (int row = 0; row < table->model()->rowCount(); ++row) {
+    cells.append(table->model()->index(row, column).data(role).toString());
+  }
+  return cells;
+}
+
+}  // namespace
+
+class LabSigningWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    std::string why;
+    std::optional<lab_test::TestCluster> started = lab_test::TestCluster::Start(&why);
+    QVERIFY2(started, why.c_str());
+    cluster_.emplace(std::move(*started));
+    QVERIFY2(cluster_->CreateDatabase(kDatabase, &why), why.c_str());
+    const std::string superuser = Conninfo(lab_test::TestCluster::kSuperuser);
+    const lab_test::ProgramRun init =
+        lab_test::RunProgram({TITRATION_LAB_PROGRAM, "init", superuser});
+    QVERIFY2(init.status == 0, (init.out + init.err).c_str());
+    for (const auto& [role, name, flag] : {std::tuple{"alice", "Alice Analyst", "--analyst"},
+                                           std::tuple{"bob", "Bob Analyst", "--analyst"},
+                                           std::tuple{"rita", "Rita Reviewer", "--reviewer"}}) {
+      const lab_test::ProgramRun added =
+          lab_test::RunProgram({TITRATION_LAB_PROGRAM, "add-person", superuser, role, name, flag});
+      QVERIFY2(added.status == 0, (added.out + added.err).c_str());
+    }
+    QVERIFY2(
+        lab_test::RequireReviewersPasswords(*cluster_, kDatabase, {{"rita", kRitasPassword}}, &why),
+        why.c_str());
+    for (const auto& [role, n] : {std::pair{"alice", 1}, std::pair{"bob", 2}}) {
+      history::pg::Connection analyst = history::pg::Connection::Open(Conninfo(role));
+      QVERIFY(analyst.ok());
+      QVERIFY(analyst
+                  .Execute("INSERT INTO titration.results (uuid, pressed_at, element, sample_mass,"
+                           " volume_edta, volume_x, content_hundredths) VALUES"
+                           " (gen_random_uuid(), now(), 'Eu', '0.5', '10', '10', $1)",
+                           {std::to_string(1500 + n)})
+                  .ok());
+    }
+  }
+  void cleanupTestCase() { cluster_.reset(); }
+
+  void AReviewerReviewsAndReleasesWithThePasswordTyped() {
+    history::PgStore::Opening opening = history::PgStore::Open(Conninfo("rita"), kRitasPassword);
+    QVERIFY2(opening.store, opening.error ? opening.error->message.c_str() : "");
+    ui::HistoryModel model(*opening.store);
+    QTemporaryDir dir;
+    ui::HistoryWindow window(model, dir.filePath("unused.sqlite").toStdString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* table = window.findChild<QTableView*>("HistoryTable");
+    QCOMPARE(table->model()->headerData(ui::HistoryModel::kState, Qt::Horizontal).toString(),
+             QStringLiteral("State"));
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kState), (QStringList{"recorded", "recorded"}));
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kTime, Qt::AccessibleDescriptionRole),
+             (QStringList{"State: recorded", "State: recorded"}));
+    QVERIFY(window.findChild<QLabel*>("NoSigning")->isHidden());
+    auto* review = window.findChild<QToolButton*>("ReviewButton");
+    auto* release = window.findChild<QToolButton*>("ReleaseButton");
+    auto* outcome = window.findChild<QLabel*>("SigningOutcome");
+    QVERIFY(review->isVisible());
+    QVERIFY(release->isVisible());
+
+    table->selectAll();
+    TypePasswordWhenAsked(QString::fromUtf8(kRitasPassword));
+    QTest::mouseClick(review, Qt::LeftButton);
+    QCOMPARE(outcome->text(), QStringLiteral("Reviewed: 2 results signed."));
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kState), (QStringList{"reviewed", "reviewed"}));
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kSample, Qt::AccessibleDescriptionRole),
+             (QStringList{"State: reviewed", "State: reviewed"}));
+
+    TypePasswordWhenAsked(QStringLiteral("a guess"));
+    QTest::mouseClick(release, Qt::LeftButton);
+    QVERIFY2(outcome->text().contains(QStringLiteral("did not take the password")),
+             qPrintable(outcome->text()));
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kState), (QStringList{"reviewed", "reviewed"}));
+
+    TypePasswordWhenAsked(QString::fromUtf8(kRitasPassword));
+    QTest::mouseClick(release, Qt::LeftButton);
+    QCOMPARE(outcome->text(), QStringLiteral("Released: 2 results signed."));
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kState), (QStringList{"released", "released"}));
+  }
+
+  void ThisPcsRecordSaysWhyThereIsNoSigning() {
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.filePath("history.sqlite").toStdString();
+    history::Record::Opening opening = history::Record::Open(file);
+    QVERIFY(opening.record);
+    ui::HistoryModel model(*opening.record);
+    ui::HistoryWindow window(model, file);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* why_not = window.findChild<QLabel*>("NoSigning");
+    QVERIFY(why_not->isVisible());
+    QCOMPARE(why_not->text(), QString::fromUtf8(history::kNoSigningOnThisPc.data(),
+                                                history::kNoSigningOnThisPc.size()));
+    QVERIFY(window.findChild<QToolButton*>("ReviewButton")->isHidden());
+    QVERIFY(window.findChild<QToolButton*>("ReleaseButton")->isHidden());
+    QVERIFY(!model.KeepsSignatures());
+  }
+
+ private:
+  std::string Conninfo(std::string_view role) const {
+    return cluster_->SocketConninfo(role, kDatabase);
+  }
+  std::optional<lab_test::TestCluster> cluster_;
+};
+
+TITRATION_UI_TEST_MAIN(LabSigningWindowTest)
+#include "lab_signing_window_test.moc"
