@@ -5,13 +5,16 @@
 // analysts' names in the History window.
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <optional>
 
 #include "history/pg_handle.h"
+#include "history/pg_store.h"
 #include "shell/shell_test_support.h"
 #include "tests/lab/program_run.h"
 #include "tests/lab/test_cluster.h"
@@ -181,6 +184,72 @@ class LabBenchTest : public QObject {
       QCOMPARE(table->horizontalHeader()->visualIndex(ui::HistoryModel::kSample),
                table->model()->columnCount() - 1);
     }
+  }
+
+  void ModelFollowsAnotherBenchByNotification() {
+    history::PgStore::Opening alice = history::PgStore::Open(Conninfo("alice"));
+    history::PgStore::Opening bob = history::PgStore::Open(Conninfo("bob"));
+    QVERIFY(alice.store && bob.store);
+    ui::HistoryModel model(*alice.store);
+    QVERIFY(model.ListensForChanges());
+    // As the window follows: when told. Nothing polls the model.
+    connect(&model, &ui::HistoryModel::ChangedElsewhere, &model, [&model] { model.Follow(); });
+    const int rows = model.rowCount();
+    const history::Insertion pressed =
+        bob.store->Insert({"2027-01-02 10:00:00", "Eu", "0.5", "10", "10", 1520,
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()});
+    QVERIFY(pressed);
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), rows + 1, 1000);
+    QCOMPARE(model.IdAt(rows), pressed.id);
+    QCOMPARE(model.index(rows, ui::HistoryModel::kAnalyst).data().toString(),
+             QStringLiteral("Bob Analyst"));
+  }
+
+  void PressWaitsWhileTheServerCannotBeReached() {
+    Bench alice({"titration", "--record", QString::fromStdString(Conninfo("alice"))});
+    QVERIFY(alice.main.Show());
+    alice.recorder.Open();
+    const int rows = alice.Table()->model()->rowCount();
+    const QStringList before = ServerRows(*cluster_);
+    ui_test::ErrorBoxRecorder boxes;
+    std::string why;
+    QVERIFY2(cluster_->Stop("fast", &why), why.c_str());
+    alice.PressEu("0.5");
+    const bool started = cluster_->StartAgain(&why);
+    QVERIFY2(started, why.c_str());
+    // Shown at once, and told: not yet in the record, and kept.
+    QCOMPARE(alice.main.Edit(4)->text(), QStringLiteral("15.2%"));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY2(boxes.Boxes()[0].text.startsWith(
+                 QStringLiteral("The result 15.20 % (Eu) is not yet in the lab record")),
+             qPrintable(boxes.Boxes()[0].text));
+    QLabel* waiting = alice.recorder.Window()->findChild<QLabel*>(QStringLiteral("WaitingLabel"));
+    QVERIFY(waiting && waiting->isVisibleTo(alice.recorder.Window()));
+    QVERIFY2(waiting->text().startsWith(QStringLiteral("1 result is not yet in the lab record")),
+             qPrintable(waiting->text()));
+    QCOMPARE(alice.recorder.WaitingCount(), 1);
+    // Sent when the server answers again, with no press to send it.
+    QTRY_COMPARE_WITH_TIMEOUT(ServerRows(*cluster_), before + QStringList{"alice 1520"}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting->isVisibleTo(alice.recorder.Window()), 5000);
+    QCOMPARE(alice.recorder.WaitingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(alice.Table()->model()->rowCount(), rows + 1, 5000);
+    QCOMPARE(boxes.Boxes().size(), 1);
+  }
+
+  void PressRefusedByTheServerIsToldAndNotKept() {
+    Bench alice({"titration", "--record", QString::fromStdString(Conninfo("alice"))});
+    const QStringList before = ServerRows(*cluster_);
+    ui_test::ErrorBoxRecorder boxes;
+    // The server keeps no result without its element.
+    alice.recorder.Record(QString(), QStringLiteral("0.5"), QStringLiteral("10"),
+                          QStringLiteral("10"), 1520);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY2(boxes.Boxes()[0].text.startsWith(
+                 QStringLiteral("The result 15.20 % () was not saved in the lab's record: ")),
+             qPrintable(boxes.Boxes()[0].text));
+    QCOMPARE(alice.recorder.WaitingCount(), 0);
+    QCOMPARE(ServerRows(*cluster_), before);
   }
 
  private:
