@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "history/lab_schema.h"
+#include "bench/lab_cluster.h"
 #include "history/pg_store.h"
-#include "lab/migrations.h"
-#include "lab/people.h"
-#include "tests/lab/test_cluster.h"
 
 // A press on the lab's server on this machine, its row committed and synced
 // to disk (a durable cluster of the benchmark's own, as a lab's server
@@ -23,41 +18,16 @@
 // percentile of their presses.
 namespace {
 
+using bench::BenchRole;
+using bench::Fail;
+using bench::kBenches;
 using history::NewResult;
 using history::PgStore;
 using lab_test::TestCluster;
 
-constexpr const char* kDatabase = "bench";
-constexpr int kBenches = 8;
+constexpr const char* kDatabase = bench::kLabDatabase;
 
-std::string BenchRole(int bench) { return "bench" + std::to_string(bench); }
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "pg_store_bench: %s\n", why.c_str());
-  std::exit(1);
-}
-
-// The cluster with the schema and kBenches analysts, made once.
-const TestCluster& Cluster() {
-  static const TestCluster cluster = [] {
-    std::string why;
-    std::optional<TestCluster> started = TestCluster::Start(&why, /*durable=*/true);
-    if (!started || !started->CreateDatabase(kDatabase, &why)) Fail(why);
-    history::pg::Connection dba =
-        history::pg::Connection::Open(started->SocketConninfo(TestCluster::kSuperuser, kDatabase));
-    if (!dba.ok()) Fail(dba.error()->message);
-    const lab::MigrationRun run = lab::ApplyMigrations(dba, history::lab_schema::Migrations());
-    if (run.error) Fail(run.error->message);
-    for (int bench = 0; bench < kBenches; ++bench) {
-      const lab::PersonAdded added = lab::AddPerson(
-          dba, BenchRole(bench), "Bench " + std::to_string(bench), "titration_analyst");
-      if (added.error) Fail(added.error->message);
-      if (!started->MakeClientCertificate(BenchRole(bench), &why)) Fail(why);
-    }
-    return std::move(*started);
-  }();
-  return cluster;
-}
+const TestCluster& Cluster() { return bench::LabCluster(); }
 
 std::unique_ptr<PgStore> Open(const std::string& conninfo) {
   PgStore::Opening opening = PgStore::Open(conninfo);
@@ -121,12 +91,8 @@ void BM_EightBenchesAtOnce(benchmark::State& state) {
     for (std::thread& bench : benches) bench.join();
   }
   std::ranges::sort(milliseconds);
-  const auto at = [&](double share) {
-    return milliseconds[static_cast<std::size_t>(share *
-                                                 static_cast<double>(milliseconds.size() - 1))];
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
+  state.counters["p50_ms"] = bench::Percentile(milliseconds, 0.50);
+  state.counters["p99_ms"] = bench::Percentile(milliseconds, 0.99);
   state.counters["max_ms"] = milliseconds.back();
   state.counters["presses"] = static_cast<double>(milliseconds.size());
 }
