@@ -4,10 +4,15 @@
 // accessible descriptions and the window's words follow; a wrong password
 // signs nothing. On this PC's record the window says why there is no
 // signing. Run offscreen and, as a person would see it, under Xvfb.
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,12 +22,14 @@
 
 #include "history/pg_store.h"
 #include "history/record.h"
+#include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
 #include "tests/lab/program_run.h"
 #include "tests/lab/reviewer_passwords.h"
 #include "tests/lab/test_cluster.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_window.h"
+#include "ui/history/signing_commands.h"
 
 namespace {
 
@@ -41,6 +48,27 @@ void TypePasswordWhenAsked(const QString& password) {
     }
     TypePasswordWhenAsked(password);
   });
+}
+
+// A poppler tool's standard output for `arguments`; empty when it is missing.
+QString Poppler(const QString& tool, const QStringList& arguments) {
+  const QString program = QStandardPaths::findExecutable(tool);
+  if (program.isEmpty()) return {};
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The selected rows exported through the window's Export PDF…, as the
+// text of each page.
+QStringList ExportedPages(ui::HistoryWindow& window, const QString& target) {
+  ui_test::AcceptNextFileDialog(target);
+  window.findChild<QAction*>("ExportPdf")->trigger();
+  const QString text = Poppler(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+  QStringList pages = text.split(u'\f');
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.pop_back();
+  return pages;
 }
 
 QStringList ColumnOf(QTableView* table, int column, int role = Qt::DisplayRole) {
@@ -129,6 +157,54 @@ class LabSigningWindowTest : public QObject {
     QTest::mouseClick(release, Qt::LeftButton);
     QCOMPARE(outcome->text(), QStringLiteral("Released: 2 results signed."));
     QCOMPARE(ColumnOf(table, ui::HistoryModel::kState), (QStringList{"released", "released"}));
+
+    // The signed report: each signature's printed name, date and time with
+    // its zone, and meaning; the lab's name and the page's number; PDF/A.
+    QSettings().setValue(QLatin1String(ui::kLabNameKey), QStringLiteral("Harrow Metals Lab"));
+    table->selectAll();
+    const QString target = dir.filePath("signed.pdf");
+    const QStringList pages = ExportedPages(window, target);
+    QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    const QString text = pages.join(u' ').simplified();
+    QVERIFY2(text.contains(QStringLiteral("Signatures")), qPrintable(text));
+    const QRegularExpression signature(
+        QStringLiteral("(Reviewed|Released) by Rita Reviewer \\(rita\\), "
+                       "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC[+-]\\d\\d:\\d\\d"));
+    QCOMPARE(text.count(signature), 4);
+    QVERIFY2(text.contains(QStringLiteral("Harrow Metals Lab")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Page 1 of %1").arg(pages.size())), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("NOT RELEASED")), qPrintable(text));
+    const QString metadata = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), target});
+    QVERIFY2(metadata.contains(QStringLiteral("pdfaid:part")), qPrintable(metadata));
+    QSettings().remove(QLatin1String(ui::kLabNameKey));
+  }
+
+  // Results not yet released are marked so on every page of the report.
+  void NotReleasedResultsAreMarkedOnEveryPage() {
+    history::pg::Connection alice = history::pg::Connection::Open(Conninfo("alice"));
+    QVERIFY(alice.ok());
+    QVERIFY(alice
+                .Execute("INSERT INTO titration.results (uuid, pressed_at, element, sample_mass,"
+                         " volume_edta, volume_x, content_hundredths) SELECT gen_random_uuid(),"
+                         " now(), 'Sr', '0.5', '10', '10', 1400 + n FROM generate_series(1, 90) n")
+                .ok());
+    history::PgStore::Opening opening = history::PgStore::Open(Conninfo("rita"), kRitasPassword);
+    QVERIFY(opening.store);
+    ui::HistoryModel model(*opening.store);
+    QTemporaryDir dir;
+    ui::HistoryWindow window(model, dir.filePath("unused.sqlite").toStdString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QTableView*>("HistoryTable")->selectAll();
+    const QStringList pages = ExportedPages(window, dir.filePath("unreleased.pdf"));
+    QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+    for (int page = 0; page < pages.size(); ++page) {
+      QVERIFY2(pages[page].contains(QStringLiteral("NOT RELEASED: 90 results of this report")),
+               qPrintable(pages[page]));
+      QVERIFY2(
+          pages[page].contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size())),
+          qPrintable(pages[page]));
+    }
   }
 
   void ThisPcsRecordSaysWhyThereIsNoSigning() {

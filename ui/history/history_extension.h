@@ -63,6 +63,14 @@ struct ReplicateReport {
   QString statistics;             // the statistics line, outlier check included
   QString chart_summary;          // the chart's figures, beside its picture
   QImage chart;                   // none when the rows are of several elements
+  // The lab's name from the settings, atop every page when set. On a
+  // record that keeps signatures: each result's signatures as printed (its
+  // printed name, date and time with the time zone, and meaning), and how
+  // many of the results are not released, marked on every page.
+  QString lab_name;
+  bool signed_record = false;
+  QStringList signatures;
+  int not_released = 0;
 };
 
 class HistoryExtension {

@@ -123,8 +123,8 @@ class HistoryModel : public QAbstractTableModel {
   // the state and signatures of results.
   bool KeepsSignatures() const { return columnCount() > kState; }
   QString WhySigningUnavailable() const;
-  history::SigningOutcome Sign(std::span<const std::int64_t> ids,
-                               history::SignatureMeaning meaning, const QString& password);
+  history::SigningOutcome Sign(std::span<const std::int64_t> ids, history::SignatureMeaning meaning,
+                               const QString& password);
   std::vector<history::ResultSignatures> SignaturesOf(std::span<const std::int64_t> ids) const;
   std::optional<history::SignatureState> StateAt(int row) const;
 

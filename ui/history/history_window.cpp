@@ -172,7 +172,8 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   method_ = AddCommand(QStringLiteral("Method"), QStringLiteral("&Method…"), {},
                        &HistoryWindow::EditMethod);
   table_->addActions({copy_, delete_});
-  signing_ = new SigningCommands(*model_, [this] { return SelectedIds(false); }, this);
+  signing_ = new SigningCommands(
+      *model_, [this] { return SelectedIds(false); }, this);
   show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
 
   auto* commands = new QHBoxLayout;
@@ -732,6 +733,7 @@ ReplicateReport HistoryWindow::Report() {
     report.chart = chart_->Picture(kReportChartSize);
     report.chart_summary = chart_->Summary();
   }
+  signing_->AddToReport(report, summary.live);
   return report;
 }
 

@@ -2,8 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSettings>
 #include <QToolButton>
+#include <algorithm>
 
+#include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
 #include "ui/history/password_dialog.h"
 
@@ -22,6 +25,13 @@ QString MeaningSentence(history::SignatureMeaning meaning, std::size_t count) {
                    "Sign %1 as Released: your signature releases them as the lab's "
                    "results. It is kept with your name and the server's time.")
                    .arg(results);
+}
+
+// "2027-01-02 10:15:03 UTC+01:00": the server's time of a signature at
+// this bench's offset, the zone always printed.
+QString SignedAt(const std::string& timestamp) {
+  const QString text = QString::fromStdString(timestamp);
+  return text.left(10) + u' ' + text.mid(11, 8) + QStringLiteral(" UTC") + text.mid(19);
 }
 
 QToolButton* Button(const QString& name, const QString& text, QWidget* parent) {
@@ -72,6 +82,41 @@ void SigningCommands::ShowAvailability() {
   release_->setVisible(why.isEmpty());
   why_not_->setText(why);
   why_not_->setVisible(!why.isEmpty());
+}
+
+void SigningCommands::AddToReport(ReplicateReport& report,
+                                  std::span<const history::RecordedResult> rows) const {
+  report.lab_name = QSettings().value(QLatin1String(kLabNameKey)).toString();
+  if (!model_.KeepsSignatures()) return;
+  report.signed_record = true;
+  std::vector<std::int64_t> ids;
+  for (const history::RecordedResult& row : rows) ids.push_back(row.id);
+  const std::vector<history::ResultSignatures> read = model_.SignaturesOf(ids);
+  for (const history::RecordedResult& row : rows) {
+    const auto found = std::ranges::find(read, row.id, &history::ResultSignatures::result_id);
+    if (found == read.end() || found->state != history::SignatureState::kReleased) {
+      ++report.not_released;
+    }
+    if (found == read.end()) continue;
+    const QString result =
+        HistoryModel::ShownCell(row, HistoryModel::kTime) + u' ' +
+        HistoryModel::ShownCell(row, HistoryModel::kElement) + u' ' +
+        HistoryModel::ShownCell(row, HistoryModel::kContent) +
+        (row.label.empty()
+             ? QString()
+             : QStringLiteral(", sample ") + HistoryModel::ShownCell(row, HistoryModel::kSample));
+    for (const history::Signature& signature : found->signatures) {
+      report.signatures
+          << QStringLiteral("%1: %2 by %3 (%4), %5")
+                 .arg(result, QString::fromUtf8(history::SignatureMeaningText(signature.meaning)),
+                      QString::fromStdString(signature.full_name),
+                      QString::fromStdString(signature.role), SignedAt(signature.signed_at));
+    }
+    if (found->state == history::SignatureState::kChangedAfterSigning) {
+      report.signatures
+          << QStringLiteral("%1: changed after signing, to be reviewed again").arg(result);
+    }
+  }
 }
 
 void SigningCommands::SignSelected(history::SignatureMeaning meaning) {

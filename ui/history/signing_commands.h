@@ -4,8 +4,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "history/result_row.h"
 #include "history/signature.h"
 
 class QLabel;
@@ -15,6 +17,10 @@ class QWidget;
 namespace ui {
 
 class HistoryModel;
+struct ReplicateReport;
+
+// The settings key of the lab's name, printed atop every page of a report.
+inline constexpr char kLabNameKey[] = "Lab/name";
 
 // The History window's "Review…" and "Release…": the selected results
 // signed with the person's password, asked each time and proven to the
@@ -34,6 +40,10 @@ class SigningCommands : public QObject {
   QWidget* Widget() const { return widget_; }
   // The buttons in the order Tab reaches them.
   std::vector<QWidget*> TabOrder() const;
+
+  // The lab's name, and on a record that keeps signatures those of these
+  // results (the report's rows) and how many are not released.
+  void AddToReport(ReplicateReport& report, std::span<const history::RecordedResult> rows) const;
 
   void Review() { SignSelected(history::SignatureMeaning::kReviewed); }
   void Release() { SignSelected(history::SignatureMeaning::kReleased); }

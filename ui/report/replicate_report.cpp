@@ -1,4 +1,5 @@
 #include "ui/report/replicate_report.h"
+#include "ui/report/signature_pages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
@@ -82,6 +83,7 @@ QString Html(const ReplicateReport& report, qreal chart_width) {
     html += QStringLiteral("<p>Control chart of %1</p>")
                 .arg(WithPercentAttached(report.chart_summary).toHtmlEscaped());
   }
+  html += SignaturesHtml(report);
   html += QStringLiteral("</body></html>");
   return html;
 }
@@ -108,7 +110,7 @@ std::unique_ptr<QTextDocument> ReportDocument(const ReplicateReport& report,
 }
 
 void PrintReport(const ReplicateReport& report, QPagedPaintDevice& device) {
-  ReportDocument(report, device)->print(&device);
+  PrintPages(*ReportDocument(report, device), report, device);
 }
 
 bool ExportPdf(const ReplicateReport& report, const QString& path, QString& error) {
@@ -123,6 +125,8 @@ bool ExportPdf(const ReplicateReport& report, const QString& path, QString& erro
     QPdfWriter writer(&file);
     writer.setTitle(report.title);
     writer.setCreator(report.title);
+    // PDF/A, for the lab's archive: fonts embedded, nothing outside the file.
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     PrintReport(report, writer);
