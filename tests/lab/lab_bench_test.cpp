@@ -209,14 +209,22 @@ class LabBenchTest : public QObject {
     Bench alice({"titration", "--record", QString::fromStdString(Conninfo("alice"))});
     QVERIFY(alice.main.Show());
     alice.recorder.Open();
+    // A row in the window, whichever tests ran before.
+    alice.PressEu("0.25");
     const int rows = alice.Table()->model()->rowCount();
+    QVERIFY(rows > 0);
     const QStringList before = ServerRows(*cluster_);
     ui_test::ErrorBoxRecorder boxes;
     std::string why;
     QVERIFY2(cluster_->Stop("fast", &why), why.c_str());
     alice.PressEu("0.5");
+    // Told to follow while the server is away (a notification that came as
+    // it went), the window keeps the rows it shows.
+    emit alice.recorder.Window()->Model()->ChangedElsewhere();
+    const int rows_while_away = alice.Table()->model()->rowCount();
     const bool started = cluster_->StartAgain(&why);
     QVERIFY2(started, why.c_str());
+    QCOMPARE(rows_while_away, rows);
     // Shown at once, and told: not yet in the record, and kept.
     QCOMPARE(alice.main.Edit(4)->text(), QStringLiteral("15.2%"));
     QCOMPARE(boxes.Boxes().size(), 1);

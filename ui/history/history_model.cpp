@@ -189,6 +189,9 @@ void HistoryModel::AppendNewRows() {
 
 bool HistoryModel::Follow() {
   const std::int64_t version = store_.ChangeVersion();
+  // None could be read (a server out of reach): the rows shown stay as
+  // they are until the record can be read again.
+  if (version == 0 && change_version_ != 0) return false;
   if (version == change_version_) return false;
   change_version_ = version;
   // Rows shown were deleted or restored elsewhere: they are read again,
