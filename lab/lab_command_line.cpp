@@ -13,6 +13,7 @@
 #include "lab/migrations.h"
 #include "lab/people.h"
 #include "lab/results_check.h"
+#include "lab/signatures_check.h"
 
 namespace lab {
 namespace {
@@ -82,8 +83,19 @@ int Verify(const VerifyCommand& command, std::ostream& out, std::ostream& err) {
         << " does not match its audit trail: " << results.first_mismatch->why << "\n";
     return kChainBroken;
   }
+  const SignaturesCheck signatures = CheckSignatures(*connection);
+  if (signatures.error) return Refused(*signatures.error, err);
+  if (signatures.first_mismatch) {
+    out << (signatures.first_mismatch->of_result ? "result " : "signature ")
+        << signatures.first_mismatch->id
+        << " does not match its audit trail: " << signatures.first_mismatch->why << "\n";
+    return kChainBroken;
+  }
   out << "the audit trail fits: " << check.rows << " rows, up to its head; " << results.results
-      << " results match it\n";
+      << " results match it";
+  if (signatures.signatures > 0) out << "; " << signatures.signatures << " signatures match it";
+  out << "\n";
+
   return kDone;
 }
 

@@ -202,5 +202,56 @@ TEST_F(LabSignatures, ReviewThenReleaseIsKeptAndAReleasedResultNeverChanges) {
   EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
 }
 
+// The superuser going round the triggers: verify names the signature or
+// the result that no longer matches the trail.
+TEST(LabSignaturesVerify, VerifyNamesASignatureOrStateChangedRoundTheTriggers) {
+  struct Case {
+    const char* database;
+    const char* tampering;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"signatures_clean", "", "the audit trail fits: "},
+      {"signatures_name", "UPDATE titration.signatures SET full_name = 'Someone Else' WHERE id = 1",
+       "signature 1 does not match its audit trail: it is not the signature its audit row "
+       "recorded"},
+      {"signatures_content",
+       "UPDATE titration.signatures SET signed_content = replace(signed_content, 'S-7', 'S-9')"
+       " WHERE id = 2",
+       "signature 2 does not match its audit trail: what it signed does not give its hash"},
+      {"signatures_gone", "DELETE FROM titration.signatures WHERE id = 2",
+       "signature 2 does not match its audit trail: its audit row records it, but the signature "
+       "is gone"},
+      {"signatures_state", "UPDATE titration.results SET signature_state = 'reviewed'",
+       "result 1 does not match its audit trail: its state (reviewed) is not the one its "
+       "signatures give"},
+  };
+  for (const Case& c : cases) {
+    SetUpLab(c.database);
+    Connection alice = As("alice", c.database);
+    const std::string id = Press(alice, 1);
+    ASSERT_TRUE(alice.Execute("SELECT titration.set_label($1::bigint, 'S-7')", {id}).ok());
+    Connection rita = As("rita", c.database);
+    for (const char* meaning : {"reviewed", "released"}) {
+      const Result signed_now =
+          rita.Execute("SELECT titration.sign(ARRAY[$1::bigint], $2)", {id, meaning});
+      ASSERT_TRUE(signed_now.ok()) << signed_now.error()->message;
+    }
+    if (*c.tampering) {
+      Connection superuser = Superuser(c.database);
+      ASSERT_TRUE(superuser.Execute("SET session_replication_role = replica").ok());
+      const Result tampered = superuser.Execute(c.tampering);
+      ASSERT_TRUE(tampered.ok()) << c.tampering << ": " << tampered.error()->message;
+      ASSERT_EQ(tampered.affected_rows(), 1) << c.tampering;
+    }
+    const ProgramRun verify = Lab({"verify", Conninfo("bob", c.database)});
+    EXPECT_EQ(verify.status, *c.tampering ? 1 : 0) << c.database << ": " << verify.out;
+    EXPECT_TRUE(verify.out.starts_with(c.named)) << c.database << ": " << verify.out;
+    if (!*c.tampering) {
+      EXPECT_TRUE(verify.out.ends_with("; 2 signatures match it\n")) << verify.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lab_test
