@@ -53,6 +53,8 @@ void PrintPages(QTextDocument& document, const ReplicateReport& report, QPagedPa
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = QRectF(QPointF(0, page * body.height()), body);
     context.palette.setColor(QPalette::Text, Qt::black);
+    // The layout draws whole blocks: a table's frame would run on into the marks.
+    painter.setClipRect(context.clip);
     document.documentLayout()->draw(&painter, context);
     painter.restore();
     painter.setFont(font);
