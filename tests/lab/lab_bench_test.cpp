@@ -231,6 +231,7 @@ class LabBenchTest : public QObject {
     QVERIFY2(boxes.Boxes()[0].text.startsWith(
                  QStringLiteral("The result 15.20 % (Eu) is not yet in the lab record")),
              qPrintable(boxes.Boxes()[0].text));
+    QVERIFY(boxes.Boxes()[0].text.endsWith(QStringLiteral("(1 waiting).")));
     QLabel* waiting = alice.recorder.Window()->findChild<QLabel*>(QStringLiteral("WaitingLabel"));
     QVERIFY(waiting && waiting->isVisibleTo(alice.recorder.Window()));
     QVERIFY2(waiting->text().startsWith(QStringLiteral("1 result is not yet in the lab record")),

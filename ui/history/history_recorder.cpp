@@ -200,8 +200,9 @@ void HistoryRecorder::KeepWaiting(const history::NewResult& result, const QStrin
   }
   TellNotSaved(QStringLiteral("The result %1 is not yet in the lab record: the server cannot be "
                               "reached (%2). It is kept on this PC and sent when the server "
-                              "answers.")
-                   .arg(shown, why));
+                              "answers (%3 waiting).")
+                   .arg(shown, why)
+                   .arg(outbox->Count()));
   if (!resend_->isActive()) resend_->start(kResendMilliseconds);
   ShowWaiting();
 }
