@@ -180,7 +180,9 @@ class HistoryModel : public QAbstractTableModel {
   mutable std::map<int, std::vector<history::RecordedResult>> pages_;
   std::map<std::int64_t, QString> marks_;
   // The states of rows read, a page at a time, as of change_version_.
-  mutable std::map<std::int64_t, history::SignatureState> states_;
+  // None for a result asked for and not read (a server out of reach is
+  // asked once per change, not at every paint).
+  mutable std::map<std::int64_t, std::optional<history::SignatureState>> states_;
   mutable std::int64_t states_version_ = -1;
 };
 

@@ -43,11 +43,11 @@ std::optional<history::SignatureState> HistoryModel::StateAt(int row) const {
   for (int other = first; other < end; ++other) {
     if (const history::RecordedResult* result = At(other)) ids.push_back(result->id);
   }
+  for (const std::int64_t id : ids) states_[id] = std::nullopt;
   for (const history::ResultSignatures& result : store_.SignaturesOf(ids)) {
     states_[result.result_id] = result.state;
   }
-  const auto read = states_.find(recorded->id);
-  return read == states_.end() ? std::nullopt : std::optional(read->second);
+  return states_[recorded->id];
 }
 
 QVariant HistoryModel::SignatureData(int row, int column, int role) const {
