@@ -234,7 +234,8 @@ class LabBenchTest : public QObject {
     QVERIFY(boxes.Boxes()[0].text.endsWith(QStringLiteral("(1 waiting).")));
     QLabel* waiting = alice.recorder.Window()->findChild<QLabel*>(QStringLiteral("WaitingLabel"));
     QVERIFY(waiting && waiting->isVisibleTo(alice.recorder.Window()));
-    QVERIFY2(waiting->text().startsWith(QStringLiteral("1 result is not yet in the lab record")),
+    QVERIFY2(waiting->text().startsWith(
+                 QStringLiteral("1 result is not yet in the lab record: 15.20 % (Eu) pressed ")),
              qPrintable(waiting->text()));
     QCOMPARE(alice.recorder.WaitingCount(), 1);
     // Sent when the server answers again, with no press to send it.

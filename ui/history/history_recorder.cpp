@@ -252,7 +252,19 @@ void HistoryRecorder::SendWaiting() {
 }
 
 void HistoryRecorder::ShowWaiting() {
-  if (window_) window_->ShowWaiting(WaitingCount());
+  if (!window_) return;
+  // The first few by name, so that the user can tell which of the results
+  // shown these are.
+  constexpr std::size_t kNamed = 5;
+  const qint64 count = WaitingCount();
+  QStringList named;
+  if (count > 0) {
+    for (const history::NewResult& result : outbox_->Waiting(kNamed)) {
+      named.append(QStringLiteral("%1 pressed %2")
+                       .arg(Shown(result), ShownTime(QString::fromStdString(result.time))));
+    }
+  }
+  window_->ShowWaiting(count, named);
 }
 
 QString HistoryRecorder::RecordName() const {

@@ -365,13 +365,16 @@ void HistoryWindow::ShowNewRows() {
   if (const std::int64_t last = model_->LastId(); last != 0) SelectResult(last);
 }
 
-void HistoryWindow::ShowWaiting(qint64 count) {
-  waiting_->setText(
-      count == 1 ? QStringLiteral("1 result is not yet in the lab record: it is kept on this PC "
-                                  "and sent when the server answers.")
-                 : QStringLiteral("%1 results are not yet in the lab record: they are kept on "
-                                  "this PC and sent when the server answers.")
-                       .arg(count));
+void HistoryWindow::ShowWaiting(qint64 count, const QStringList& named) {
+  QString text = count == 1
+                     ? QStringLiteral("1 result is not yet in the lab record: ")
+                     : QStringLiteral("%1 results are not yet in the lab record: ").arg(count);
+  text += named.join(QStringLiteral("; "));
+  if (count > named.size()) text += QStringLiteral("; and %1 more").arg(count - named.size());
+  text += count == 1
+              ? QStringLiteral(". It is kept on this PC and sent when the server answers.")
+              : QStringLiteral(". They are kept on this PC and sent when the server answers.");
+  waiting_->setText(text);
   waiting_->setVisible(count > 0);
 }
 

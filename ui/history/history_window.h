@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -54,8 +55,9 @@ class HistoryWindow : public QMainWindow {
   // Shows the rows pressed since and selects the last, so that its label
   // can be typed at once.
   void ShowNewRows();
-  // How many presses wait on this PC, not yet in the lab record.
-  void ShowWaiting(qint64 count);
+  // How many presses wait on this PC, not yet in the lab record, naming
+  // the first of them.
+  void ShowWaiting(qint64 count, const QStringList& named);
   // The latest row in view and current, as at the window's first opening.
   void StartOnLatestRow();
   HistoryModel* Model() const { return model_; }
