@@ -49,8 +49,12 @@ QString RefusalMessage(history::OpenStatus status, const QString& file) {
 // The outbox of presses waiting for the lab's server, beside this PC's
 // record.
 constexpr char kOutboxName[] = "lab-outbox.sqlite";
-// How often presses waiting are sent again while no press comes.
+// How often presses waiting are sent again while no press comes: soon at
+// first, then less and less often while the server stays out of reach, so
+// that a connection that takes its time to fail does not hold the window up
+// again and again.
 constexpr int kResendMilliseconds = 2000;
+constexpr int kResendAtMostMilliseconds = 60000;
 
 QString Shown(const history::NewResult& result) {
   return QStringLiteral("%1 % (%2)")
@@ -238,7 +242,13 @@ void HistoryRecorder::SendWaiting() {
   // Never a password box out of the blue: that waits for the next press.
   QString why;
   HistoryModel* model = Opened(why, history::PageCheck::kAtOpening, false);
-  if (model == nullptr) return;
+  const auto later = [this] {
+    resend_->setInterval(std::min(2 * resend_->interval(), kResendAtMostMilliseconds));
+  };
+  if (model == nullptr) {
+    later();
+    return;
+  }
   const history::Sending sending = history::SendWaiting(*outbox_, *lab_store_);
   for (const history::Refusal& refusal : sending.refused) {
     TellNotSaved(QStringLiteral("The result %1, kept on this PC while the lab's record could not "
@@ -247,7 +257,12 @@ void HistoryRecorder::SendWaiting() {
                      .arg(Shown(refusal.result), QString::fromStdString(refusal.why)));
   }
   if (sending.recorded > 0) model->Follow();
-  if (!sending.unreachable) resend_->stop();
+  if (sending.unreachable) {
+    later();
+  } else {
+    resend_->stop();
+    resend_->setInterval(kResendMilliseconds);
+  }
   ShowWaiting();
 }
 
