@@ -205,6 +205,25 @@ class LabBenchTest : public QObject {
              QStringLiteral("Bob Analyst"));
   }
 
+  void ModelListensAgainAfterTheServerRestarted() {
+    history::PgStore::Opening alice = history::PgStore::Open(Conninfo("alice"));
+    QVERIFY(alice.store);
+    ui::HistoryModel model(*alice.store);
+    connect(&model, &ui::HistoryModel::ChangedElsewhere, &model, [&model] { model.Follow(); });
+    const int rows = model.rowCount();
+    std::string why;
+    QVERIFY2(cluster_->Stop("immediate", &why), why.c_str());
+    // The lost connection is noticed while the server is away.
+    QTest::qWait(200);
+    QVERIFY2(cluster_->StartAgain(&why), why.c_str());
+    history::PgStore::Opening bob = history::PgStore::Open(Conninfo("bob"));
+    QVERIFY(bob.store);
+    QVERIFY(bob.store->Insert({"2027-01-02 10:00:00", "Eu", "0.5", "10", "10", 1520,
+                               QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()}));
+    // Nothing polls: the model hears of it on its connection made again.
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), rows + 1, 5000);
+  }
+
   void PressWaitsWhileTheServerCannotBeReached() {
     Bench alice({"titration", "--record", QString::fromStdString(Conninfo("alice"))});
     QVERIFY(alice.main.Show());

@@ -207,6 +207,31 @@ class LabSigningWindowTest : public QObject {
     }
   }
 
+  // Three wrong passwords in a row: the buttons give way to the reason.
+  void ThreeWrongPasswordsEndSigningForTheRun() {
+    history::PgStore::Opening opening = history::PgStore::Open(Conninfo("rita"), kRitasPassword);
+    QVERIFY(opening.store);
+    ui::HistoryModel model(*opening.store);
+    QTemporaryDir dir;
+    ui::HistoryWindow window(model, dir.filePath("unused.sqlite").toStdString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QTableView*>("HistoryTable")->selectAll();
+    auto* review = window.findChild<QToolButton*>("ReviewButton");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      QVERIFY(review->isVisible());
+      TypePasswordWhenAsked(QStringLiteral("a guess"));
+      QTest::mouseClick(review, Qt::LeftButton);
+    }
+    QVERIFY(review->isHidden());
+    QVERIFY(window.findChild<QToolButton*>("ReleaseButton")->isHidden());
+    auto* why_not = window.findChild<QLabel*>("NoSigning");
+    QVERIFY(why_not->isVisible());
+    QVERIFY2(why_not->text().contains(QStringLiteral("three wrong passwords")),
+             qPrintable(why_not->text()));
+    QVERIFY(model.StateAt(0).has_value());
+  }
+
   void ThisPcsRecordSaysWhyThereIsNoSigning() {
     QTemporaryDir dir;
     const std::filesystem::path file = dir.filePath("history.sqlite").toStdString();
