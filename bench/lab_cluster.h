@@ -11,15 +11,15 @@
 // the benchmark with its reason.
 namespace bench {
 
-inline constexpr const char *kLabDatabase = "bench";
+inline constexpr const char* kLabDatabase = "bench";
 inline constexpr int kBenches = 8;
 
 // The role of analyst `bench` (from 0), with a client certificate for TLS.
 std::string BenchRole(int bench);
-const lab_test::TestCluster &LabCluster();
-[[noreturn]] void Fail(const std::string &why);
+const lab_test::TestCluster& LabCluster();
+[[noreturn]] void Fail(const std::string& why);
 
 // The value below which `share` of the sorted values lie.
-double Percentile(const std::vector<double> &sorted, double share);
+double Percentile(const std::vector<double>& sorted, double share);
 
-} // namespace bench
+}  // namespace bench

@@ -33,7 +33,7 @@ constexpr char kOutboxName[] = "lab-outbox.sqlite";
 std::string Analyst(int bench) { return "bench" + std::to_string(bench); }
 
 class LabOutboxTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     std::string why;
     // Durable, as a lab's server is: a commit answered survives the crash.
@@ -46,42 +46,38 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(cluster_);
     database_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::transform(
-        database_.begin(), database_.end(), database_.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(database_.begin(), database_.end(), database_.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string why;
     ASSERT_TRUE(cluster_->CreateDatabase(database_, &why)) << why;
-    const std::string superuser =
-        Conninfo(std::string(TestCluster::kSuperuser));
-    const ProgramRun init =
-        RunProgram({TITRATION_LAB_PROGRAM, "init", superuser});
+    const std::string superuser = Conninfo(std::string(TestCluster::kSuperuser));
+    const ProgramRun init = RunProgram({TITRATION_LAB_PROGRAM, "init", superuser});
     ASSERT_EQ(init.status, 0) << init.out << init.err;
     for (int bench = 1; bench <= kBenches; ++bench) {
-      const ProgramRun added = RunProgram(
-          {TITRATION_LAB_PROGRAM, "add-person", superuser, Analyst(bench),
-           "Analyst " + std::to_string(bench), "--analyst"});
+      const ProgramRun added =
+          RunProgram({TITRATION_LAB_PROGRAM, "add-person", superuser, Analyst(bench),
+                      "Analyst " + std::to_string(bench), "--analyst"});
       ASSERT_EQ(added.status, 0) << added.out << added.err;
     }
     folder_ = fs::temp_directory_path() / ("titration-outbox-" + database_);
     fs::remove_all(folder_);
-    for (int bench = 1; bench <= kBenches; ++bench)
-      fs::create_directories(Folder(bench));
+    for (int bench = 1; bench <= kBenches; ++bench) fs::create_directories(Folder(bench));
   }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
 
-  std::string Conninfo(const std::string &role) const {
+  std::string Conninfo(const std::string& role) const {
     return cluster_->SocketConninfo(role, database_);
   }
   fs::path Folder(int bench) const { return folder_ / std::to_string(bench); }
 
   // Bench n presses `count` results of contents n * 100000 + 0, 1, ...
   ProgramRun Press(int bench, int count, int seconds = 60) const {
-    return RunProgram({TITRATION_LAB_PRESS, Folder(bench).string(),
-                       Conninfo(Analyst(bench)), std::to_string(bench * 100000),
-                       std::to_string(count), std::to_string(seconds)});
+    return RunProgram({TITRATION_LAB_PRESS, Folder(bench).string(), Conninfo(Analyst(bench)),
+                       std::to_string(bench * 100000), std::to_string(count),
+                       std::to_string(seconds)});
   }
   // Every bench at once.
   std::vector<ProgramRun> PressAtOnce(int count) const {
@@ -92,17 +88,15 @@ protected:
         runs[static_cast<std::size_t>(bench - 1)] = Press(bench, count);
       });
     }
-    for (std::thread &thread : threads)
-      thread.join();
+    for (std::thread& thread : threads) thread.join();
     return runs;
   }
 
   // One number the superuser reads.
-  long long Query(const std::string &sql) const {
-    history::pg::Connection connection = history::pg::Connection::Open(
-        Conninfo(std::string(TestCluster::kSuperuser)));
-    if (!connection.ok())
-      return -1;
+  long long Query(const std::string& sql) const {
+    history::pg::Connection connection =
+        history::pg::Connection::Open(Conninfo(std::string(TestCluster::kSuperuser)));
+    if (!connection.ok()) return -1;
     const history::pg::Result result = connection.Execute(sql);
     return result.ok() ? std::stoll(std::string(result.Text(0, 0))) : -1;
   }
@@ -113,13 +107,10 @@ protected:
     const std::string first = std::to_string(bench * 100000);
     const std::string last = std::to_string(bench * 100000 + count - 1);
     const std::string mine =
-        " FROM titration.results WHERE content_hundredths BETWEEN " + first +
-        " AND " + last;
+        " FROM titration.results WHERE content_hundredths BETWEEN " + first + " AND " + last;
     EXPECT_EQ(Query("SELECT count(*)" + mine), count) << Analyst(bench);
-    EXPECT_EQ(Query("SELECT count(DISTINCT content_hundredths)" + mine), count)
-        << Analyst(bench);
-    EXPECT_EQ(Query("SELECT count(*)" + mine + " AND recorded_by = '" +
-                    Analyst(bench) + "'"),
+    EXPECT_EQ(Query("SELECT count(DISTINCT content_hundredths)" + mine), count) << Analyst(bench);
+    EXPECT_EQ(Query("SELECT count(*)" + mine + " AND recorded_by = '" + Analyst(bench) + "'"),
               count);
     // Sent in the order pressed, the waiting ones first: ids rise with the
     // contents.
@@ -133,8 +124,8 @@ protected:
 
   long long OutboxCount(int bench) const {
     std::string why;
-    std::unique_ptr<history::Outbox> outbox = history::Outbox::Open(
-        Folder(bench) / kOutboxName, Conninfo(Analyst(bench)), &why);
+    std::unique_ptr<history::Outbox> outbox =
+        history::Outbox::Open(Folder(bench) / kOutboxName, Conninfo(Analyst(bench)), &why);
     return outbox ? outbox->Count() : -1;
   }
 
@@ -149,7 +140,7 @@ TEST_F(LabOutboxTest, EightBenchesPressAtOnceEachRowOnceWithItsAnalyst) {
   constexpr int kPresses = 1000;
   const std::vector<ProgramRun> runs = PressAtOnce(kPresses);
   for (int bench = 1; bench <= kBenches; ++bench) {
-    const ProgramRun &run = runs[static_cast<std::size_t>(bench - 1)];
+    const ProgramRun& run = runs[static_cast<std::size_t>(bench - 1)];
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "waiting 0\n");
     // Nothing was told (every message of a press names its result): each
@@ -157,20 +148,16 @@ TEST_F(LabOutboxTest, EightBenchesPressAtOnceEachRowOnceWithItsAnalyst) {
     EXPECT_EQ(run.err.find("The result"), std::string::npos) << run.err;
     ExpectEachOnce(bench, kPresses);
   }
-  EXPECT_EQ(Query("SELECT count(*) FROM titration.results"),
-            kBenches * kPresses);
-  EXPECT_EQ(Query("SELECT count(DISTINCT uuid) FROM titration.results"),
-            kBenches * kPresses);
+  EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), kBenches * kPresses);
+  EXPECT_EQ(Query("SELECT count(DISTINCT uuid) FROM titration.results"), kBenches * kPresses);
 }
 
-TEST_F(LabOutboxTest,
-       ServerCrashWhileBenchesPressLosesNothingAndRecordsNothingTwice) {
+TEST_F(LabOutboxTest, ServerCrashWhileBenchesPressLosesNothingAndRecordsNothingTwice) {
   constexpr int kPresses = 1000;
   std::vector<ProgramRun> runs;
   std::thread benches([&] { runs = PressAtOnce(kPresses); });
   // Stopped as if it crashed once a quarter is in, and started again.
-  while (Query("SELECT count(*) FROM titration.results") <
-         kBenches * kPresses / 4) {
+  while (Query("SELECT count(*) FROM titration.results") < kBenches * kPresses / 4) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::string why;
@@ -180,23 +167,20 @@ TEST_F(LabOutboxTest,
   benches.join();
   int told_waiting = 0;
   for (int bench = 1; bench <= kBenches; ++bench) {
-    const ProgramRun &run = runs[static_cast<std::size_t>(bench - 1)];
+    const ProgramRun& run = runs[static_cast<std::size_t>(bench - 1)];
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "waiting 0\n");
     EXPECT_EQ(run.err.find("was not saved"), std::string::npos) << run.err;
-    if (run.err.find("not yet in the lab record") != std::string::npos)
-      ++told_waiting;
+    if (run.err.find("not yet in the lab record") != std::string::npos) ++told_waiting;
     EXPECT_EQ(OutboxCount(bench), 0);
     ExpectEachOnce(bench, kPresses);
   }
   // The crash came while they pressed: presses did wait.
   EXPECT_GT(told_waiting, 0);
-  EXPECT_EQ(Query("SELECT count(*) FROM titration.results"),
-            kBenches * kPresses);
+  EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), kBenches * kPresses);
 }
 
-TEST_F(LabOutboxTest,
-       ServerUnreachableForAHundredPressesThenBackGetsExactlyThose) {
+TEST_F(LabOutboxTest, ServerUnreachableForAHundredPressesThenBackGetsExactlyThose) {
   constexpr int kPresses = 100;
   std::string why;
   ASSERT_TRUE(cluster_->Stop("fast", &why)) << why;
@@ -205,8 +189,7 @@ TEST_F(LabOutboxTest,
   ASSERT_TRUE(started) << why;
   EXPECT_EQ(offline.status, 1) << offline.err;
   EXPECT_EQ(offline.out, "waiting 100\n");
-  EXPECT_NE(offline.err.find("not yet in the lab record"), std::string::npos)
-      << offline.err;
+  EXPECT_NE(offline.err.find("not yet in the lab record"), std::string::npos) << offline.err;
   EXPECT_EQ(OutboxCount(1), kPresses);
   EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), 0);
 
@@ -221,15 +204,13 @@ TEST_F(LabOutboxTest,
 
 // SendWaiting on the Store, by the kind of each failure.
 class SendWaitingTest : public LabOutboxTest {
-protected:
+ protected:
   void SetUp() override {
     LabOutboxTest::SetUp();
     std::string why;
-    outbox_ = history::Outbox::Open(Folder(1) / kOutboxName,
-                                    Conninfo(Analyst(1)), &why);
+    outbox_ = history::Outbox::Open(Folder(1) / kOutboxName, Conninfo(Analyst(1)), &why);
     ASSERT_TRUE(outbox_) << why;
-    history::PgStore::Opening opening =
-        history::PgStore::Open(Conninfo(Analyst(1)));
+    history::PgStore::Opening opening = history::PgStore::Open(Conninfo(Analyst(1)));
     ASSERT_TRUE(opening.store) << opening.error->message;
     store_ = std::move(opening.store);
   }
@@ -237,13 +218,7 @@ protected:
   static history::NewResult Result(int n, std::string element = "Eu") {
     char uuid[40];
     std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012d", n);
-    return {"2027-01-02 10:00:00",
-            std::move(element),
-            "0.5",
-            "10",
-            "10",
-            1500 + n,
-            uuid};
+    return {"2027-01-02 10:00:00", std::move(element), "0.5", "10", "10", 1500 + n, uuid};
   }
 
   std::unique_ptr<history::Outbox> outbox_;
@@ -251,12 +226,10 @@ protected:
 };
 
 TEST(ServerUnreachable, ByTheKindOfError) {
-  for (const char *unreachable :
-       {"08001", "08006", "08003", "57P01", "57P02", "57P03"}) {
+  for (const char* unreachable : {"08001", "08006", "08003", "57P01", "57P02", "57P03"}) {
     EXPECT_TRUE(history::ServerUnreachable(unreachable)) << unreachable;
   }
-  for (const char *refused :
-       {"", "23505", "23514", "42501", "TR001", "22021", "57014"}) {
+  for (const char* refused : {"", "23505", "23514", "42501", "TR001", "22021", "57014"}) {
     EXPECT_FALSE(history::ServerUnreachable(refused)) << refused;
   }
 }
@@ -264,8 +237,7 @@ TEST(ServerUnreachable, ByTheKindOfError) {
 TEST_F(SendWaitingTest, ARefusedPressLeavesTheOutboxAndTheOthersAreRecorded) {
   std::string why;
   // The server refuses an empty element (a check of its own).
-  for (const history::NewResult &result :
-       {Result(1), Result(2, ""), Result(3)}) {
+  for (const history::NewResult& result : {Result(1), Result(2, ""), Result(3)}) {
     ASSERT_TRUE(outbox_->Keep(result, &why)) << why;
   }
   const history::Sending sending = history::SendWaiting(*outbox_, *store_);
@@ -273,8 +245,7 @@ TEST_F(SendWaitingTest, ARefusedPressLeavesTheOutboxAndTheOthersAreRecorded) {
   EXPECT_EQ(sending.recorded, 2u);
   ASSERT_EQ(sending.refused.size(), 1u);
   EXPECT_EQ(sending.refused[0].result, Result(2, ""));
-  EXPECT_NE(sending.refused[0].why.find("check"), std::string::npos)
-      << sending.refused[0].why;
+  EXPECT_NE(sending.refused[0].why.find("check"), std::string::npos) << sending.refused[0].why;
   EXPECT_EQ(outbox_->Count(), 0);
   EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), 2);
 }
@@ -284,7 +255,7 @@ TEST_F(SendWaitingTest, APressTheServerHasAlreadyIsNotRecordedTwice) {
   ASSERT_TRUE(store_->Insert(Result(1)));
   std::string why;
   ASSERT_TRUE(outbox_->Keep(Result(1), &why)) << why;
-  ASSERT_TRUE(outbox_->Keep(Result(1), &why)) << why; // kept once however often
+  ASSERT_TRUE(outbox_->Keep(Result(1), &why)) << why;  // kept once however often
   ASSERT_EQ(outbox_->Count(), 1);
   const history::Sending sending = history::SendWaiting(*outbox_, *store_);
   EXPECT_EQ(sending.recorded, 1u);
@@ -295,8 +266,7 @@ TEST_F(SendWaitingTest, APressTheServerHasAlreadyIsNotRecordedTwice) {
 
 TEST_F(SendWaitingTest, AServerThatCannotBeReachedKeepsThemAllUntilItAnswers) {
   std::string why;
-  for (int n = 1; n <= 3; ++n)
-    ASSERT_TRUE(outbox_->Keep(Result(n), &why)) << why;
+  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(outbox_->Keep(Result(n), &why)) << why;
   ASSERT_TRUE(cluster_->Stop("immediate", &why)) << why;
   const history::Sending lost = history::SendWaiting(*outbox_, *store_);
   ASSERT_TRUE(cluster_->StartAgain(&why)) << why;
@@ -318,12 +288,12 @@ TEST_F(SendWaitingTest, EachRecordsPressesWaitApart) {
   std::string why;
   ASSERT_TRUE(outbox_->Keep(Result(1), &why)) << why;
   // The same file, another lab's record: its presses are not these.
-  std::unique_ptr<history::Outbox> other = history::Outbox::Open(
-      Folder(1) / kOutboxName, Conninfo(Analyst(2)), &why);
+  std::unique_ptr<history::Outbox> other =
+      history::Outbox::Open(Folder(1) / kOutboxName, Conninfo(Analyst(2)), &why);
   ASSERT_TRUE(other) << why;
   EXPECT_EQ(other->Count(), 0);
   EXPECT_TRUE(other->Waiting(10).empty());
   EXPECT_EQ(outbox_->Waiting(10), std::vector<history::NewResult>{Result(1)});
 }
 
-} // namespace
+}  // namespace

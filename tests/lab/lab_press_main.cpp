@@ -20,35 +20,31 @@
 #include "ui/history/history_recorder.h"
 #include "ui/shell/application.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
-    std::fprintf(stderr,
-                 "usage: lab_press FOLDER CONNINFO FIRST COUNT [SECONDS]\n");
+    std::fprintf(stderr, "usage: lab_press FOLDER CONNINFO FIRST COUNT [SECONDS]\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::Application app(argc, argv);
   core::SetDecimalSeparatorSource([] { return std::string("."); });
   core::LoadDecimalMark();
-  app.SetErrorBoxDisplay([](const ui::ErrorBox &box, QWidget *) {
+  app.SetErrorBoxDisplay([](const ui::ErrorBox& box, QWidget*) {
     std::fprintf(stderr, "%s\n", box.text.toUtf8().constData());
   });
   const std::filesystem::path folder = argv[1];
   const qint64 first = std::stoll(argv[3]);
   const qint64 count = std::stoll(argv[4]);
   const int seconds = argc == 6 ? std::stoi(argv[5]) : 60;
-  ui::HistoryRecorder recorder(folder / "history.sqlite",
-                               folder / "history.csv", argv[2]);
+  ui::HistoryRecorder recorder(folder / "history.sqlite", folder / "history.csv", argv[2]);
   QCoreApplication::processEvents();
   for (qint64 n = 0; n < count; ++n) {
-    recorder.Record(QStringLiteral("Eu"), QStringLiteral("0.5"),
-                    QStringLiteral("10"), QStringLiteral("10"), first + n);
+    recorder.Record(QStringLiteral("Eu"), QStringLiteral("0.5"), QStringLiteral("10"),
+                    QStringLiteral("10"), first + n);
     QCoreApplication::processEvents();
   }
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (recorder.WaitingCount() > 0 &&
-         std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (recorder.WaitingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
     QThread::msleep(100);
     recorder.SendWaiting();
     QCoreApplication::processEvents();
