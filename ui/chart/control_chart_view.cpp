@@ -12,8 +12,12 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <span>
 
+#include "history/control_limit_version.h"
 #include "history/replicate_statistics.h"
+#include "history/westgard_rules.h"
 
 namespace ui {
 
@@ -23,8 +27,10 @@ namespace {
 // limits red; the mean is the centre line.
 const QColor kResultColour(0x1f, 0x4e, 0x9a);
 const QColor kMeanColour(0x2e, 0x7d, 0x32);
+const QColor kOneSColour(0x75, 0x75, 0x75);
 const QColor kWarningColour(0xe0, 0x8a, 0x00);
 const QColor kActionColour(0xc6, 0x28, 0x28);
+const QColor kBoundaryColour(0x42, 0x42, 0x42);
 const QColor kStepColour(0x00, 0x00, 0x00);
 
 double Value(const history::FixedDecimal& level) {
@@ -38,8 +44,8 @@ double Value(const history::Hundredths& content) {
   return content.negative ? -magnitude : magnitude;
 }
 
-// Whole numbers of results between ticks on the order axis: 1, 2 or 5
-// times a power of ten, about eight ticks in all.
+double Percent(std::int64_t thousandths) { return static_cast<double>(thousandths) / 1000.0; }
+
 // The step between an axis's ticks: 1, 2 or 5 times a power of ten, no
 // finer than `finest`, with at most `most` steps over `span`.
 double TickStep(double span, double finest, int most) {
@@ -52,21 +58,40 @@ double TickStep(double span, double finest, int most) {
   }
 }
 
-QLineSeries* LimitLine(const QString& name, const QColor& colour, Qt::PenStyle style) {
-  auto* line = new QLineSeries;
-  line->setName(name);
-  QPen pen(colour, 1.5, style);
-  line->setPen(pen);
-  return line;
+QString Percent(const history::FixedDecimal& value, char mark) {
+  return QString::fromStdString(history::FormatFixed(value, mark)) + QStringLiteral(" %");
 }
 
-QScatterSeries* Highlight(const QString& name, const QColor& colour) {
-  auto* points = new QScatterSeries;
-  points->setName(name);
-  points->setColor(colour);
-  points->setBorderColor(colour);
-  points->setMarkerSize(11);
-  return points;
+// The symbols of the rules a result breaks, as marked beside it: "1₃ₛ R₄ₛ".
+QString Symbols(history::BrokenRules broken) {
+  QStringList symbols;
+  for (const history::WestgardRule rule : history::kWestgardRules) {
+    if (!broken.Has(rule)) continue;
+    const std::string_view symbol = history::RuleSymbol(rule);
+    symbols << QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+  }
+  return symbols.join(u' ');
+}
+
+// The runs of consecutive results judged by one version: [first, last).
+struct VersionRun {
+  std::size_t version = 0;
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+std::vector<VersionRun> RunsOf(std::span<const history::ControlJudgement> judgements) {
+  std::vector<VersionRun> runs;
+  for (std::size_t i = 0; i < judgements.size(); ++i) {
+    const std::optional<std::size_t> version = judgements[i].version;
+    if (!version) continue;
+    if (!runs.empty() && runs.back().version == *version && runs.back().last == i) {
+      runs.back().last = i + 1;
+    } else {
+      runs.push_back({*version, i, i + 1});
+    }
+  }
+  return runs;
 }
 
 }  // namespace
@@ -74,13 +99,6 @@ QScatterSeries* Highlight(const QString& name, const QColor& colour) {
 ControlChartView::ControlChartView(QWidget* parent)
     : QChartView(new QChart, parent),
       results_(new QLineSeries),
-      beyond_warning_(Highlight(QStringLiteral("Beyond warning"), kWarningColour)),
-      beyond_action_(Highlight(QStringLiteral("Beyond action"), kActionColour)),
-      mean_(LimitLine(QStringLiteral("Mean"), kMeanColour, Qt::SolidLine)),
-      warning_low_(LimitLine(QStringLiteral("Warning limits ±2s"), kWarningColour, Qt::DashLine)),
-      warning_high_(LimitLine(QString(), kWarningColour, Qt::DashLine)),
-      action_low_(LimitLine(QStringLiteral("Action limits ±3s"), kActionColour, Qt::DashLine)),
-      action_high_(LimitLine(QString(), kActionColour, Qt::DashLine)),
       selected_(new QScatterSeries),
       order_axis_(new QValueAxis),
       content_axis_(new QValueAxis) {
@@ -122,31 +140,23 @@ ControlChartView::ControlChartView(QWidget* parent)
   selected_->setMarkerSize(15);
   selected_->setColor(Qt::transparent);
   selected_->setPen(QPen(palette().color(QPalette::Highlight), 2));
-  for (QXYSeries* series : std::initializer_list<QXYSeries*>{
-           action_low_, action_high_, warning_low_, warning_high_, mean_, results_, beyond_warning_,
-           beyond_action_, selected_}) {
+  for (QXYSeries* series : std::initializer_list<QXYSeries*>{results_, selected_}) {
     chart->addSeries(series);
     series->attachAxis(order_axis_);
     series->attachAxis(content_axis_);
-  }
-  // One legend entry per pair of limits; the rings match the table's
-  // selection and need none.
-  for (QXYSeries* unlisted :
-       std::initializer_list<QXYSeries*>{warning_high_, action_high_, selected_}) {
-    chart->legend()->markers(unlisted).front()->setVisible(false);
-  }
-  for (QXYSeries* series :
-       std::initializer_list<QXYSeries*>{results_, beyond_warning_, beyond_action_, selected_}) {
     connect(series, &QXYSeries::hovered, this, &ControlChartView::Hovered);
     connect(series, &QXYSeries::clicked, this, &ControlChartView::Clicked);
   }
+  // The rings match the table's selection and need no legend entry.
+  chart->legend()->markers(selected_).front()->setVisible(false);
   // Wide enough for the legend's entries whole, which Qt Charts would cut
   // short: each is its marker and text, with room around them.
   const QFontMetrics legend_font(chart->legend()->font());
   int legend_width = 0;
-  for (const QXYSeries* listed : std::initializer_list<const QXYSeries*>{
-           action_low_, warning_low_, mean_, results_, beyond_warning_, beyond_action_}) {
-    legend_width += legend_font.horizontalAdvance(listed->name()) + 2 * legend_font.height();
+  for (const QString& entry :
+       {QStringLiteral("Results"), QStringLiteral("Mean"), QStringLiteral("±1s"),
+        QStringLiteral("±2s"), QStringLiteral("±3s"), QStringLiteral("New limits")}) {
+    legend_width += legend_font.horizontalAdvance(entry) + 2 * legend_font.height();
   }
   setMinimumWidth(legend_width + 40);
   ShowNothing(QString());
@@ -156,15 +166,18 @@ void ControlChartView::Clear() {
   points_.clear();
   stepped_.reset();
   results_->deselectAllPoints();
-  for (QXYSeries* series : std::initializer_list<QXYSeries*>{
-           results_, beyond_warning_, beyond_action_, mean_, warning_low_, warning_high_,
-           action_low_, action_high_, selected_}) {
-    series->clear();
+  results_->clear();
+  selected_->clear();
+  for (QXYSeries* series : drawn_) {
+    chart()->removeSeries(series);
+    delete series;
   }
+  drawn_.clear();
 }
 
 void ControlChartView::ShowNothing(const QString& why) {
   Clear();
+  summary_ = why;
   chart()->setTitle(why.toHtmlEscaped());
   chart()->legend()->setVisible(false);
   order_axis_->setVisible(false);
@@ -172,72 +185,45 @@ void ControlChartView::ShowNothing(const QString& why) {
   setAccessibleDescription(why);
 }
 
-void ControlChartView::SetLimitLine(QLineSeries* line, const history::FixedDecimal& level,
-                                    qsizetype count) {
-  const double y = Value(level);
-  line->replace(QList<QPointF>{{0.5, y}, {static_cast<double>(count) + 0.5, y}});
+QLineSeries* ControlChartView::AddLine(const QString& name, const QPen& pen, double from, double to,
+                                       double y) {
+  auto* line = new QLineSeries;
+  line->setName(name);
+  line->setPen(pen);
+  line->replace(QList<QPointF>{{from - 0.5, y}, {to + 0.5, y}});
+  chart()->addSeries(line);
+  line->attachAxis(order_axis_);
+  line->attachAxis(content_axis_);
+  // One legend entry for each kind of line, from its first.
+  const bool first_of_name = std::none_of(drawn_.begin(), drawn_.end(),
+                                          [&](QXYSeries* drawn) { return drawn->name() == name; });
+  chart()->legend()->markers(line).front()->setVisible(!name.isEmpty() && first_of_name);
+  drawn_.push_back(line);
+  return line;
 }
 
-void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoint> points,
-                                   char mark) {
-  std::vector<history::Hundredths> contents;
-  contents.reserve(points.size());
-  for (const ChartPoint& point : points) contents.push_back(point.content);
-  const std::optional<history::ControlLimits> limits = history::ControlLimitsOf(contents);
-  if (!limits) {
-    const QString highest = QStringLiteral("99") + QChar::fromLatin1(mark) + QStringLiteral("99");
-    const auto outside =
-        std::count_if(contents.cbegin(), contents.cend(), [](const history::Hundredths& content) {
-          return content.negative || content.magnitude >= history::kContentLimitHundredths;
-        });
-    if (contents.size() >= 2 && outside > 0) {
-      // Leaving such a result out would move the limits without a word.
-      const QString which =
-          outside == 1 ? QStringLiteral("1 of its %1 results is outside").arg(contents.size())
-                       : QStringLiteral("%1 of its %2 results are outside")
-                             .arg(outside)
-                             .arg(contents.size());
-      ShowNothing(QStringLiteral("%1: the control chart takes results from 0 to %2 % only; %3.")
-                      .arg(element, highest, which));
-    } else {
-      ShowNothing(QStringLiteral("%1: the control chart needs two or more results from 0 to %2 %.")
-                      .arg(element, highest));
-    }
-    return;
-  }
-  Clear();
+void ControlChartView::PlotPoints(std::vector<ChartPoint> points, double low, double high,
+                                  char mark) {
   QList<QPointF> all;
-  QList<QPointF> warning;
-  QList<QPointF> action;
   all.reserve(static_cast<qsizetype>(points.size()));
-  double low = Value(limits->action_low);
-  double high = Value(limits->action_high);
   for (std::size_t i = 0; i < points.size(); ++i) {
     const QPointF at(static_cast<double>(i + 1), Value(points[i].content));
     all.append(at);
     low = std::min(low, at.y());
     high = std::max(high, at.y());
-    switch (history::ZoneOf(*limits, points[i].content)) {
-      case history::ControlZone::kBeyondAction:
-        action.append(at);
-        break;
-      case history::ControlZone::kBeyondWarning:
-        warning.append(at);
-        break;
-      case history::ControlZone::kWithin:
-        break;
-    }
   }
   points_ = std::move(points);
   const auto count = static_cast<qsizetype>(points_.size());
   results_->replace(all);
-  beyond_warning_->replace(warning);
-  beyond_action_->replace(action);
-  SetLimitLine(mean_, limits->mean, count);
-  SetLimitLine(warning_low_, limits->warning_low, count);
-  SetLimitLine(warning_high_, limits->warning_high, count);
-  SetLimitLine(action_low_, limits->action_low, count);
-  SetLimitLine(action_high_, limits->action_high, count);
+  // Over the lines drawn for this chart.
+  chart()->removeSeries(results_);
+  chart()->removeSeries(selected_);
+  for (QXYSeries* series : std::initializer_list<QXYSeries*>{results_, selected_}) {
+    chart()->addSeries(series);
+    series->attachAxis(order_axis_);
+    series->attachAxis(content_axis_);
+  }
+  chart()->legend()->markers(selected_).front()->setVisible(false);
   RingSelected();
 
   // Numbers on the axes with the mark in use, never grouped.
@@ -254,10 +240,113 @@ void ControlChartView::ShowResults(const QString& element, std::vector<ChartPoin
   order_axis_->setVisible(true);
   content_axis_->setVisible(true);
   chart()->legend()->setVisible(true);
-  // The title is drawn as rich text: an element's text is shown as typed.
-  chart()->setTitle(QStringLiteral("Control chart: %1").arg(element.toHtmlEscaped()));
-  setAccessibleDescription(QString::fromStdString(
-      history::ControlChartSummary(element.toStdString(), *limits, contents, mark)));
+}
+
+void ControlChartView::ShowControlSample(ControlSampleChart sample, char mark) {
+  Clear();
+  if (sample.points.empty()) {
+    ShowNothing(QStringLiteral("%1: no results yet.").arg(sample.title));
+    return;
+  }
+  const std::vector<VersionRun> runs = RunsOf(sample.judgements);
+  double low = Value(sample.points.front().content);
+  double high = low;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const VersionRun& run = runs[r];
+    const history::LimitVersion& version = sample.versions[run.version];
+    const auto from = static_cast<double>(run.first + 1);
+    const auto to = static_cast<double>(run.last);
+    AddLine(QStringLiteral("Mean"), QPen(kMeanColour, 1.5), from, to, Percent(version.mean));
+    const std::pair<int, QPen> bands[] = {{1, QPen(kOneSColour, 1, Qt::DotLine)},
+                                          {2, QPen(kWarningColour, 1.5, Qt::DashLine)},
+                                          {3, QPen(kActionColour, 1.5, Qt::DashLine)}};
+    for (const auto& [k, pen] : bands) {
+      const QString name = QStringLiteral("±%1s").arg(k);
+      AddLine(name, pen, from, to, Percent(history::LimitLine(version, k)));
+      AddLine(QString(), pen, from, to, Percent(history::LimitLine(version, -k)));
+    }
+    low = std::min(low, Percent(history::LimitLine(version, -3)));
+    high = std::max(high, Percent(history::LimitLine(version, 3)));
+  }
+  // Each result that breaks a rule, marked with its symbols: one series per
+  // set of symbols, labelled with it.
+  std::map<QString, QScatterSeries*> marks;
+  for (std::size_t i = 0; i < sample.judgements.size() && i < sample.points.size(); ++i) {
+    const history::ControlJudgement& judgement = sample.judgements[i];
+    if (judgement.broken.IsEmpty()) continue;
+    const QString symbols = Symbols(judgement.broken);
+    QScatterSeries*& series = marks[symbols];
+    if (series == nullptr) {
+      const QColor colour =
+          judgement.verdict == history::ControlVerdict::kWarning ? kWarningColour : kActionColour;
+      series = new QScatterSeries;
+      series->setName(symbols);
+      series->setColor(colour);
+      series->setBorderColor(colour);
+      series->setMarkerSize(11);
+      series->setPointLabelsFormat(symbols);
+      series->setPointLabelsColor(colour);
+      series->setPointLabelsVisible(true);
+      series->setPointLabelsClipping(false);
+    }
+    series->append(static_cast<double>(i + 1), Value(sample.points[i].content));
+  }
+  PlotPoints(std::move(sample.points), low, high, mark);
+  // The boundaries where a new version's limits take over, from top to
+  // bottom of the plot.
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    auto* boundary = new QLineSeries;
+    boundary->setName(QStringLiteral("New limits"));
+    boundary->setPen(QPen(kBoundaryColour, 1.5, Qt::DashDotLine));
+    const double x = static_cast<double>(runs[r].first) + 0.5;
+    boundary->replace(QList<QPointF>{{x, content_axis_->min()}, {x, content_axis_->max()}});
+    chart()->addSeries(boundary);
+    boundary->attachAxis(order_axis_);
+    boundary->attachAxis(content_axis_);
+    chart()->legend()->markers(boundary).front()->setVisible(r == 1);
+    drawn_.push_back(boundary);
+  }
+  for (const auto& [symbols, series] : marks) {
+    chart()->addSeries(series);
+    series->attachAxis(order_axis_);
+    series->attachAxis(content_axis_);
+    // The symbols on the chart say it; the legend would run too long.
+    chart()->legend()->markers(series).front()->setVisible(false);
+    connect(series, &QXYSeries::hovered, this, &ControlChartView::Hovered);
+    connect(series, &QXYSeries::clicked, this, &ControlChartView::Clicked);
+    drawn_.push_back(series);
+  }
+  chart()->setTitle(QStringLiteral("Control chart: %1").arg(sample.title.toHtmlEscaped()));
+  const history::ControlJudgement latest =
+      sample.judgements.empty() ? history::ControlJudgement{} : sample.judgements.back();
+  const QString state = QString::fromStdString(history::ControlStateText(latest));
+  setAccessibleDescription(state);
+  summary_ = sample.title + QStringLiteral(": ") + state;
+}
+
+void ControlChartView::ShowReplicates(const QString& title, std::vector<ChartPoint> points,
+                                      const history::ReplicateStatistics& statistics, char mark) {
+  Clear();
+  const double mean = Value(statistics.mean);
+  const double half = Value(statistics.confidence_95);
+  const auto count = static_cast<double>(points.size());
+  AddLine(QStringLiteral("Mean"), QPen(kMeanColour, 1.5), 1, count, mean);
+  const QPen interval(kWarningColour, 1.5, Qt::DashLine);
+  AddLine(QStringLiteral("95 % confidence interval"), interval, 1, count, mean + half);
+  AddLine(QString(), interval, 1, count, mean - half);
+  PlotPoints(std::move(points), mean - half, mean + half, mark);
+  chart()->setTitle(QStringLiteral("Replicates: %1").arg(title.toHtmlEscaped()));
+  const history::FixedDecimal low = history::ThousandthsDecimal(
+      (statistics.mean.negative ? -1 : 1) * static_cast<std::int64_t>(statistics.mean.units.Low()) -
+      static_cast<std::int64_t>(statistics.confidence_95.units.Low()));
+  const history::FixedDecimal high = history::ThousandthsDecimal(
+      (statistics.mean.negative ? -1 : 1) * static_cast<std::int64_t>(statistics.mean.units.Low()) +
+      static_cast<std::int64_t>(statistics.confidence_95.units.Low()));
+  summary_ = QStringLiteral("%1: n = %2, mean = %3, 95 % confidence interval %4 to %5")
+                 .arg(title)
+                 .arg(statistics.n)
+                 .arg(Percent(statistics.mean, mark), Percent(low, mark), Percent(high, mark));
+  setAccessibleDescription(summary_);
 }
 
 void ControlChartView::MarkSelected(std::vector<qint64> ids) {

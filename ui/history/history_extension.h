@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "history/content_text.h"
+#include "history/control_limit_version.h"
+#include "history/replicate_statistics.h"
+#include "history/westgard_rules.h"
 
 class QWidget;
 
@@ -25,17 +28,32 @@ struct ChartPoint {
   QString note;
 };
 
-// An individuals control chart of one element's results in the order
-// pressed, a widget named "Control chart" for screen readers and described
-// by its figures.
+// A control sample's results as charted: each judged by the version of
+// its limits in force when it was pressed.
+struct ControlSampleChart {
+  QString title;                                      // the sample and its element
+  std::vector<ChartPoint> points;                     // in the order pressed
+  std::vector<history::LimitVersion> versions;        // as made
+  std::vector<history::ControlJudgement> judgements;  // one per point
+};
+
+// A chart in the History window, a widget named "Control chart" for screen
+// readers: a control sample's Levey-Jennings chart against its limits, its
+// state after the latest result as its accessible description, or one
+// sample's replicates with their mean and confidence interval.
 class ControlChart {
  public:
   virtual ~ControlChart() = default;
   // The chart's widget, owned by the parent it was made with.
   virtual QWidget* Widget() = 0;
-  // Charts these results with numbers in `mark`; with fewer than two, or
-  // contents beyond the statistics' bounds, says so instead.
-  virtual void ShowResults(const QString& element, std::vector<ChartPoint> points, char mark) = 0;
+  // Charts a control sample's results: the mean and mean ± 1, 2 and 3 s of
+  // each version, the boundaries between versions, and each result that
+  // breaks a rule marked with the rule's symbol.
+  virtual void ShowControlSample(ControlSampleChart sample, char mark) = 0;
+  // Charts one sample's replicates with their mean and its 95 % confidence
+  // interval, and no control limits.
+  virtual void ShowReplicates(const QString& title, std::vector<ChartPoint> points,
+                              const history::ReplicateStatistics& statistics, char mark) = 0;
   // An empty chart that says why.
   virtual void ShowNothing(const QString& why) = 0;
   // What the accessible description says: the figures, or why there are none.
@@ -71,6 +89,11 @@ struct ReplicateReport {
   bool signed_record = false;
   QStringList signatures;
   int not_released = 0;
+  // For a control sample, its QC part: the sample, the limits in force
+  // (a line per version) and every rule broken, each with its comment.
+  QString control_sample;
+  QStringList control_limits;
+  QStringList control_findings;
 };
 
 class HistoryExtension {

@@ -362,6 +362,12 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     return state;
   }
   if (index.column() == kContent &&
+      (role == Qt::DisplayRole || role == Qt::ToolTipRole ||
+       role == Qt::AccessibleDescriptionRole) &&
+      Uncontrolled(*recorded)) {
+    return UncontrolledData(*recorded, role);
+  }
+  if (index.column() == kContent &&
       (role == Qt::FontRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
     return MarkData(*recorded, role);
   }

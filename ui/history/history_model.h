@@ -112,6 +112,27 @@ class HistoryModel : public QAbstractTableModel {
   history::Outcome SetMethod(const QString& element, const history::ElementMethod& method,
                              const QString& by);
 
+  // The control samples and their versions of limits; a new sample or
+  // version, `by` the login name the audit trail keeps.
+  history::ControlSamples ControlSamples();
+  history::Insertion AddControlSample(const QString& label, const QString& element,
+                                      const history::ControlLimits& first, const QString& by);
+  history::Insertion AddControlLimits(std::int64_t sample_id, const history::ControlLimits& version,
+                                      const QString& by);
+  // The latest `limit` live results of a control sample: its chart.
+  std::vector<history::RecordedResult> LatestLiveResultsOfSample(const QString& label,
+                                                                 const QString& element,
+                                                                 std::size_t limit);
+  // The corrective actions written after rejections of these results, and
+  // a new one.
+  history::QcComments QcCommentsOf(std::span<const std::int64_t> ids);
+  history::Outcome AddQcComment(std::int64_t id, const QString& rules, const QString& comment,
+                                const QString& by);
+  // Rows of an element pressed since one of its control samples went out
+  // of control: from that result's id on (element -> id). Their content
+  // cells say "not under control".
+  void MarkUncontrolled(std::map<QString, std::int64_t> since);
+
   // Results Grubbs' test names in the selection: their content cells are
   // bold and carry the note as tooltip and accessible description.
   void MarkResults(std::map<std::int64_t, QString> notes);
@@ -179,6 +200,10 @@ class HistoryModel : public QAbstractTableModel {
   // Pages read so far; cleared when the record changes under them.
   mutable std::map<int, std::vector<history::RecordedResult>> pages_;
   std::map<std::int64_t, QString> marks_;
+  std::map<QString, std::int64_t> uncontrolled_;
+  // Whether the result was pressed while its element was out of control.
+  bool Uncontrolled(const history::RecordedResult& result) const;
+  QVariant UncontrolledData(const history::RecordedResult& result, int role) const;
   // The states of rows read, a page at a time, as of change_version_.
   // None for a result asked for and not read (a server out of reach is
   // asked once per change, not at every paint).

@@ -35,6 +35,7 @@
 #include "ui/history/history_model.h"
 #include "ui/history/history_proxy.h"
 #include "ui/history/history_view_state.h"
+#include "ui/history/control_sample_reading.h"
 #include "ui/history/label_delegate.h"
 #include "ui/history/method_dialog.h"
 #include "ui/history/selection_summary.h"
@@ -49,10 +50,6 @@ namespace {
 
 const QString kStatisticsHint =
     QStringLiteral("Select two or more rows of one element for their statistics.");
-const QString kChartHint = QStringLiteral("Select a row to chart the results of its element.");
-// The chart shows an element's latest results, at most this many: a lab
-// reads the recent run, and a long record opens as fast as a short one.
-constexpr std::size_t kChartedResults = 10'000;
 // The chart's picture in a printed report, in pixels.
 constexpr QSize kReportChartSize(1000, 460);
 
@@ -171,6 +168,9 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
                            &HistoryWindow::ExportPdf);
   method_ = AddCommand(QStringLiteral("Method"), QStringLiteral("&Method…"), {},
                        &HistoryWindow::EditMethod);
+  control_samples_ =
+      AddCommand(QStringLiteral("ControlSamples"), QStringLiteral("C&ontrol samples…"), {},
+                 &HistoryWindow::OpenControlSamples);
   table_->addActions({copy_, delete_});
   signing_ = new SigningCommands(
       *model_, [this] { return SelectedIds(false); }, this);
@@ -179,7 +179,8 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   auto* commands = new QHBoxLayout;
   std::vector<QWidget*> buttons;
   for (QAction* action :
-       {copy_, save_, import_, delete_, clear_, print_, export_pdf_, method_, restore_}) {
+       {copy_, save_, import_, delete_, clear_, print_, export_pdf_, method_, control_samples_,
+        restore_}) {
     auto* button = new QToolButton(this);
     buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -212,7 +213,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   split_->setObjectName(QStringLiteral("HistorySplit"));
   split_->setChildrenCollapsible(false);
   split_->addWidget(rows_part);
-  split_->addWidget(chart_part);
+  split_->addWidget(ControlPart(chart_part));
   split_->setStretchFactor(0, 1);
   split_->setStretchFactor(1, 1);
   view_state_ = new HistoryViewState(*this, *table_, *split_);
@@ -669,39 +670,6 @@ void HistoryWindow::ChartStale() {
   chart_update_->start();
 }
 
-void HistoryWindow::UpdateChart() {
-  chart_update_->stop();
-  if (chart_ == nullptr) return;
-  // The element of the selection when it has one, else of the current row.
-  QString element;
-  bool one_element = true;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows(HistoryModel::kElement)) {
-    const QString text = index.data().toString();
-    if (element.isNull()) {
-      element = text;
-    } else if (text != element) {
-      one_element = false;
-      break;
-    }
-  }
-  if (element.isNull() || !one_element) {
-    const QModelIndex current = table_->currentIndex();
-    element = current.isValid() ? current.siblingAtColumn(HistoryModel::kElement).data().toString()
-                                : QString();
-  }
-  if (element.isNull()) {
-    charted_element_ = QString();
-    chart_->ShowNothing(kChartHint);
-    return;
-  }
-  if (element == charted_element_ && !chart_stale_) return;
-  charted_element_ = element;
-  chart_stale_ = false;
-  chart_->ShowResults(element,
-                      ChartPointsOf(element, model_->LatestLiveResultsOf(element, kChartedResults)),
-                      core::DecimalMark());
-}
-
 void HistoryWindow::SelectResult(std::int64_t id) {
   const std::optional<int> row = model_->RowOfId(id);
   if (!row) return;
@@ -735,6 +703,7 @@ ReplicateReport HistoryWindow::Report() {
   if (one_element && chart_ != nullptr && chart_->PointCount() > 0) {
     report.chart = chart_->Picture(kReportChartSize);
     report.chart_summary = chart_->Summary();
+    AddControlPart(report);
   }
   signing_->AddToReport(report, summary.live);
   return report;

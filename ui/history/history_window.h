@@ -4,15 +4,20 @@
 #include <QStringList>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <vector>
 
+#include "history/control_sample.h"
 #include "history/result_row.h"
 #include "history/store.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSplitter;
 class QTableView;
 class QTimer;
@@ -20,6 +25,7 @@ class QTimer;
 namespace ui {
 
 class ControlChart;
+struct ControlSampleReading;
 class HistoryExtension;
 class HistoryModel;
 class HistoryProxy;
@@ -91,9 +97,25 @@ class HistoryWindow : public QMainWindow {
   void ExportPdf();
   // The report of the selected live rows, with the chart brought up to date.
   ReplicateReport Report();
-  // Charts the element of the selection, or of the current row, reading its
-  // rows again only when that element or the record changed.
+  // Charts the control sample of the selection, or of the current row,
+  // reading its rows again only when that sample or the record changed; or
+  // the replicates selected, when they are one sample's.
   void UpdateChart();
+  // "Control samples…": their list, and a new one or new limits.
+  void OpenControlSamples();
+  // The control samples read again, and the rows pressed while one was out
+  // of control marked through the model.
+  void ReadControlSamples();
+  // The control sample to chart, if the selection or the current row is one.
+  const history::ControlSample* ChartedControlSample() const;
+  // The chart with the control sample's state and the corrective action's
+  // button beside it.
+  QWidget* ControlPart(QWidget* chart);
+  // Asks for the corrective action of the charted sample's latest
+  // rejection without one.
+  void AskCorrectiveAction();
+  // The charted control sample's limits and findings, for the QC report.
+  void AddControlPart(ReplicateReport& report) const;
   // The chart's rows changed: it reads them again once the changes are done.
   void ChartStale();
   void SelectResult(std::int64_t id);
@@ -128,6 +150,15 @@ class HistoryWindow : public QMainWindow {
   ControlChart* chart_ = nullptr;
   // The element charted, and whether its rows changed since.
   QString charted_element_;
+  // The control samples, the one charted (its label and element) and its
+  // reading, its state beside the chart, and the rejections asked about.
+  history::ControlSamples control_samples_read_;
+  QString charted_key_;
+  std::unique_ptr<ControlSampleReading> charted_sample_;
+  QLabel* control_state_ = nullptr;
+  QPushButton* corrective_action_ = nullptr;
+  std::set<std::int64_t> asked_;
+  QAction* control_samples_ = nullptr;
   bool chart_stale_ = true;
   QLineEdit* statistics_;
   // A reading of the selection waits for the proxy to finish removing rows.

@@ -55,11 +55,36 @@ QString Cell(const QString& tag, const QString& text, bool bold) {
 constexpr qreal kChartWidth = 640;
 constexpr qreal kPixelsPerInch = 96;
 
+// A control sample's limits in force and every rule its results broke,
+// each with the corrective action written for it.
+QString ControlPart(const ReplicateReport& report) {
+  if (report.control_sample.isEmpty()) return {};
+  const auto list = [](const QStringList& items) {
+    QString html = QStringLiteral("<ul>");
+    for (const QString& item : items) {
+      html += Cell(QStringLiteral("li"), WithPercentAttached(item), false);
+    }
+    return html + QStringLiteral("</ul>");
+  };
+  QString html = QStringLiteral("<h3>Control sample %1</h3>")
+                     .arg(WithPercentAttached(report.control_sample).toHtmlEscaped());
+  html += QStringLiteral("<p>Limits (each version in force from its date and time on):</p>");
+  html += list(report.control_limits);
+  if (report.control_findings.isEmpty()) {
+    html += QStringLiteral("<p>No rule broken.</p>");
+  } else {
+    html += QStringLiteral("<p>Rules broken:</p>") + list(report.control_findings);
+  }
+  return html;
+}
+
 QString Html(const ReplicateReport& report, qreal chart_width) {
   QString html = QStringLiteral("<html><body>");
   html += QStringLiteral("<h2>%1</h2>").arg(report.title.toHtmlEscaped());
-  html +=
-      QStringLiteral("<p>Replicate report, printed %1</p>").arg(report.printed_at.toHtmlEscaped());
+  html += QStringLiteral("<p>%1, printed %2</p>")
+              .arg(report.control_sample.isEmpty() ? QStringLiteral("Replicate report")
+                                                   : QStringLiteral("QC report"),
+                   report.printed_at.toHtmlEscaped());
   html +=
       QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
   for (const QString& column : report.columns) html += Cell(QStringLiteral("th"), column, false);
@@ -83,6 +108,7 @@ QString Html(const ReplicateReport& report, qreal chart_width) {
     html += QStringLiteral("<p>Control chart of %1</p>")
                 .arg(WithPercentAttached(report.chart_summary).toHtmlEscaped());
   }
+  html += ControlPart(report);
   html += SignaturesHtml(report);
   html += QStringLiteral("</body></html>");
   return html;
