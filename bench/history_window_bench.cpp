@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "bench/million_record.h"
+#include "history/control_limit_version.h"
+#include "history/uuid.h"
 #include "ui/history/history_export.h"
 #include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
@@ -176,20 +178,29 @@ void BM_NextPressOfARun(benchmark::State& state) { PressOfARun(state, false); }
 BENCHMARK(BM_FirstPressOfARun)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NextPressOfARun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The chart of an element with 10,000 results, from the selection of one of
-// its rows (its rows read, limits computed, points placed) to the chart's
-// first paint. A row of another element is selected between runs, untimed.
+// The chart of a control sample with 10,000 results, from the selection of
+// one of its rows (its rows read, judged by Westgard's rules against its
+// limits, points and marks placed) to the chart's first paint. A row of
+// another sample is selected between runs, untimed.
 void BM_ChartOfTenThousandRows(benchmark::State& state) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("chart_bench_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   auto record = history::Record::Open(folder / "history.sqlite").record;
-  std::vector<history::NewResult> rows;
+  std::vector<history::ImportedResult> rows;
   for (int i = 0; i < 10000; ++i) {
-    rows.push_back({"2024-05-01T14:03:07+02:00", "Eu", "0.5", "10", "10", 1500 + i % 37});
+    rows.push_back({{"2024-05-01T14:03:07+02:00", "Eu", "0.5", "10", "10", 1500 + i % 37,
+                     history::NewUuid(), history::Origin::kDesktop},
+                    "CRM"});
   }
-  rows.push_back({"2024-05-01T14:03:07+02:00", "Sr", "0.5", "10", "10", 1095});
-  if (!record || !record->InsertAll(rows)) {
+  rows.push_back({{"2024-05-01T14:03:07+02:00", "Sr", "0.5", "10", "10", 1095, history::NewUuid(),
+                   history::Origin::kDesktop},
+                  "S-1"});
+  history::ControlLimits limits;
+  limits.limits =
+      *history::AssignedLimits("2024-01-01T00:00:00+00:00", "15.18", "0.11", '.').version;
+  if (!record || !record->ImportResults(rows) ||
+      !record->AddControlSample("CRM", "Eu", limits, "bench")) {
     state.SkipWithError("the record cannot be written");
     return;
   }
