@@ -237,6 +237,7 @@ class LabBenchTest : public QObject {
     std::string why;
     QVERIFY2(cluster_->Stop("fast", &why), why.c_str());
     alice.PressEu("0.5");
+    alice.PressEu("0.25");
     // Told to follow while the server is away (a notification that came as
     // it went), the window keeps the rows it shows.
     emit alice.recorder.Window()->Model()->ChangedElsewhere();
@@ -245,24 +246,34 @@ class LabBenchTest : public QObject {
     QVERIFY2(started, why.c_str());
     QCOMPARE(rows_while_away, rows);
     // Shown at once, and told: not yet in the record, and kept.
-    QCOMPARE(alice.main.Edit(4)->text(), QStringLiteral("15.2%"));
-    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(alice.main.Edit(4)->text(), QStringLiteral("30.4%"));
+    QCOMPARE(boxes.Boxes().size(), 2);
     QVERIFY2(boxes.Boxes()[0].text.startsWith(
                  QStringLiteral("The result 15.20 % (Eu) is not yet in the lab record")),
              qPrintable(boxes.Boxes()[0].text));
     QVERIFY(boxes.Boxes()[0].text.endsWith(QStringLiteral("(1 waiting).")));
+    // The next press is not held up by another try.
+    QVERIFY2(boxes.Boxes()[1].text.startsWith(
+                 QStringLiteral("The result 30.40 % (Eu) is not yet in the lab record: the server "
+                                "cannot be reached (it did not answer the last try)")),
+             qPrintable(boxes.Boxes()[1].text));
+    QVERIFY(boxes.Boxes()[1].text.endsWith(QStringLiteral("(2 waiting).")));
     QLabel* waiting = alice.recorder.Window()->findChild<QLabel*>(QStringLiteral("WaitingLabel"));
     QVERIFY(waiting && waiting->isVisibleTo(alice.recorder.Window()));
     QVERIFY2(waiting->text().startsWith(
-                 QStringLiteral("1 result is not yet in the lab record: 15.20 % (Eu) pressed ")),
+                 QStringLiteral("2 results are not yet in the lab record: 15.20 % (Eu) pressed ")),
              qPrintable(waiting->text()));
-    QCOMPARE(alice.recorder.WaitingCount(), 1);
-    // Sent when the server answers again, with no press to send it.
-    QTRY_COMPARE_WITH_TIMEOUT(ServerRows(*cluster_), before + QStringList{"alice 1520"}, 10000);
+    QVERIFY2(waiting->text().contains(QStringLiteral("; 30.40 % (Eu) pressed ")),
+             qPrintable(waiting->text()));
+    QCOMPARE(alice.recorder.WaitingCount(), 2);
+    // Sent in the order pressed when the server answers again, with no
+    // press to send them.
+    QTRY_COMPARE_WITH_TIMEOUT(ServerRows(*cluster_),
+                              before + QStringList({"alice 1520", "alice 3040"}), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!waiting->isVisibleTo(alice.recorder.Window()), 5000);
     QCOMPARE(alice.recorder.WaitingCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(alice.Table()->model()->rowCount(), rows + 1, 5000);
-    QCOMPARE(boxes.Boxes().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(alice.Table()->model()->rowCount(), rows + 2, 5000);
+    QCOMPARE(boxes.Boxes().size(), 2);
   }
 
   void PressRefusedByTheServerIsToldAndNotKept() {

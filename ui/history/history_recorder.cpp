@@ -163,6 +163,13 @@ bool HistoryRecorder::OpenLab(QString& why, bool may_ask) {
 }
 
 void HistoryRecorder::RecordInLab(const history::NewResult& result, const QString& shown) {
+  // While the server did not answer the last try, a press goes straight to
+  // the outbox and the timer tries again: a connection that takes its time
+  // to fail does not hold up every press.
+  if (resend_->isActive()) {
+    KeepWaiting(result, shown, QStringLiteral("it did not answer the last try"));
+    return;
+  }
   QString why;
   HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
   if (model == nullptr && !lab_unreachable_) {
