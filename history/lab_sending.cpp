@@ -26,9 +26,10 @@ Sending SendWaiting(Outbox& outbox, PgStore& store) {
       } else {
         sending.refused.push_back({result, inserted.error});
       }
-      // Left in the file if this fails, it is sent again: the server still
-      // records it once.
-      outbox.Remove(result.uuid);
+      // Left in the file when it cannot be written now, it is sent again
+      // next time and the server still records it once; this sending ends
+      // rather than read the same page again and again.
+      if (!outbox.Remove(result.uuid)) return sending;
     }
     if (page.size() < kPage) return sending;
   }
