@@ -164,7 +164,7 @@ def read_history(app):
 
 def read_grubbs_and_chart(history, table, statistics):
     """Grubbs' verdict on four rows, on the line and on the row's cell, and
-    the control chart's name and figures."""
+    the chart of the replicates, its name and figures."""
     cells = table.queryTable()
     for row in range(4):
         cells.addRowSelection(row)
@@ -180,9 +180,10 @@ def read_grubbs_and_chart(history, table, statistics):
     if cell.description != "Grubbs' test: an outlier (1 %)":
         fail(f"the outlier's cell is described {cell.description!r}")
     print(f"ok: the cell 7.60 is described {cell.description!r}")
+    # Four replicates of one sample (no label): their mean and confidence
+    # interval, no control limits.
     chart = wait_for(lambda: descendant(history, None, "Control chart"), "the control chart")
-    expected = ("Eu: n = 4, mean = 13.300 %, warning limits 5.700 % to 20.900 %, "
-                "action limits 1.900 % to 24.700 %")
+    expected = "Eu: n = 4, mean = 13.300 %, 95 % confidence interval 7.25"
     wait_for(lambda: True if chart.description.startswith(expected) else None,
              f"the chart described {expected!r}")
     print(f"ok: the control chart is described {chart.description!r}")

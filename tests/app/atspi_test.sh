@@ -4,11 +4,14 @@
 # on, and atspi_client.py reading its tree with pyatspi. Skipped (exit code
 # 77) where Xvfb, xdotool, dbus-run-session, the AT-SPI bus launcher or
 # pyatspi are missing.
-# Usage: atspi_test.sh PATH_TO_TITRATION [CLIENT]
-# CLIENT is a script beside this one, atspi_client.py unless named.
+# Usage: atspi_test.sh PATH_TO_TITRATION [CLIENT [PREPARE]]
+# CLIENT is a script beside this one, atspi_client.py unless named. PREPARE,
+# when given, is run with the path of the program's record before it starts,
+# and the client gets that path after the program's name.
 set -u
 program=$1
 client=${2:-atspi_client.py}
+prepare=${3:-}
 here=$(dirname "${BASH_SOURCE[0]}")
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -28,10 +31,11 @@ python=/usr/bin/python3
 # Inside the session: its own bus, the accessibility bus, the program, the
 # client. The program's name is the title, from its file's name.
 if [[ ${1:-} != --inside ]]; then
-  exec dbus-run-session -- bash "${BASH_SOURCE[0]}" --inside "$program" "$client"
+  exec dbus-run-session -- bash "${BASH_SOURCE[0]}" --inside "$program" "$client" "$prepare"
 fi
 program=$2
 client=$3
+prepare=${4:-}
 # shellcheck source=/dev/null
 source "$here/../xvfb/xvfb.sh"
 launcher_pid=""
@@ -57,6 +61,10 @@ done
 
 # Its presses are kept in a history of the test's own.
 data=$(mktemp -d)
+record="$data/$(basename "$program")/history.sqlite"
+if [[ -n $prepare ]]; then
+  "$prepare" "$record" || fail "the record could not be prepared"
+fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C.UTF-8 HOME=$data XDG_DATA_HOME=$data "$program" \
   2>/dev/null &
 app_pid=$!
@@ -68,5 +76,7 @@ done
 [[ -n ${window:-} ]] || fail "the window did not appear"
 xdotool windowfocus --sync "$window" 2>/dev/null
 
-"$python" "$here/$client" "$(basename "$program")" || fail "the screen reader's reading"
+client_arguments=("$(basename "$program")")
+[[ -n $prepare ]] && client_arguments+=("$record")
+"$python" "$here/$client" "${client_arguments[@]}" || fail "the screen reader's reading"
 echo "ok: read over AT-SPI"

@@ -41,7 +41,7 @@ QWidget* HistoryWindow::ControlPart(QWidget* chart) {
   auto* beside = new QVBoxLayout;
   control_state_ = new QLabel(part);
   control_state_->setObjectName(QStringLiteral("ControlState"));
-  control_state_->setAccessibleName(QStringLiteral("Control state"));
+  // Read by screen readers as its text, as any label.
   control_state_->setTextFormat(Qt::PlainText);
   control_state_->setWordWrap(true);
   control_state_->setVisible(false);
@@ -133,7 +133,6 @@ void HistoryWindow::UpdateChart() {
     chart_->ShowControlSample(charted_sample_->chart, mark);
     control_state_->setText(
         QStringLiteral("%1: %2").arg(ControlSampleName(*sample), charted_sample_->state));
-    control_state_->setAccessibleDescription(charted_sample_->state);
     control_state_->setVisible(true);
     corrective_action_->setVisible(true);
     corrective_action_->setEnabled(charted_sample_->uncommented.has_value());
