@@ -193,8 +193,9 @@ TEST_F(LabOutboxTest, ServerUnreachableForAHundredPressesThenBackGetsExactlyThos
   EXPECT_EQ(OutboxCount(1), kPresses);
   EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), 0);
 
-  // The bench's next run finds the server again and sends them.
-  const ProgramRun back = Press(1, 0);
+  // The bench's next run sends them as it starts, with no press and no
+  // time given to send them after.
+  const ProgramRun back = Press(1, 0, 0);
   EXPECT_EQ(back.status, 0) << back.out << back.err;
   EXPECT_EQ(back.out, "waiting 0\n");
   EXPECT_EQ(OutboxCount(1), 0);
