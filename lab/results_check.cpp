@@ -9,7 +9,9 @@ using history::pg::Result;
 
 // Times are compared in the form the schema's triggers wrote into the
 // trail (its utc_text). A result uploaded from a bench's own record deleted
-// there arrives deleted, at the time its upload row says.
+// there arrives deleted, at the time its upload row says. Insert rows
+// written before the trail recorded where a result was pressed have no
+// origin to compare.
 constexpr std::string_view kFirstMismatch =
     "WITH trail AS ("
     "  SELECT result_id,"
@@ -39,6 +41,8 @@ constexpr std::string_view kFirstMismatch =
     "      'sample_mass', r.sample_mass, 'volume_edta', r.volume_edta, 'volume_x', r.volume_x,"
     "      'content_hundredths', r.content_hundredths,"
     "      'label', t.inserted::jsonb ->> 'label')"
+    "      || CASE WHEN t.inserted::jsonb ? 'origin'"
+    "           THEN jsonb_build_object('origin', r.origin) ELSE '{}' END"
     "      THEN 'its fields or content are not those its insert row recorded'"
     "    WHEN r.label IS DISTINCT FROM coalesce(t.label, t.inserted::jsonb ->> 'label')"
     "      THEN 'its label is not the one its trail ends with'"

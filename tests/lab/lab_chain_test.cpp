@@ -62,6 +62,8 @@ TEST(LabChain, VerifyNamesTheFirstRowThatDoesNotFit) {
        "result 2 does not match its audit trail: its fields or content are not those its insert"},
       {"field", "UPDATE titration.results SET volume_x = '10.0' WHERE id = 3",
        "result 3 does not match its audit trail: its fields or content"},
+      {"origin", "UPDATE titration.results SET origin = 'web' WHERE id = 2",
+       "result 2 does not match its audit trail: its fields or content"},
       {"label", "UPDATE titration.results SET label = 'S9' WHERE id = 3",
        "result 3 does not match its audit trail: its label is not the one its trail ends with"},
       {"deleted", "UPDATE titration.results SET deleted_at = now() WHERE id = 1",

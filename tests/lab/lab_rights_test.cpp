@@ -78,6 +78,11 @@ TEST_F(LabRights, EveryForbiddenActionFailsAndChangesNothing) {
        {id},
        kInsufficientPrivilege},
       {"postgres",
+       "changes where it was pressed, as the owner",
+       "UPDATE titration.results SET origin = 'web' WHERE id = $1",
+       {id},
+       kInsufficientPrivilege},
+      {"postgres",
        "changes who recorded it, as the owner",
        "UPDATE titration.results SET recorded_by = 'bob' WHERE id = $1",
        {id},
@@ -223,7 +228,7 @@ TEST_F(LabRights, EveryForbiddenActionFailsAndChangesNothing) {
   }
 
   const Result row = alice.Execute(
-      "SELECT recorded_by, sample_mass, content_hundredths, label, deleted_at IS NULL"
+      "SELECT recorded_by, sample_mass, content_hundredths, label, deleted_at IS NULL, origin"
       " FROM titration.results WHERE id = $1::bigint",
       {id});
   ASSERT_EQ(row.rows(), 1);
@@ -232,6 +237,7 @@ TEST_F(LabRights, EveryForbiddenActionFailsAndChangesNothing) {
   EXPECT_EQ(row.Text(0, 2), "1501");
   EXPECT_EQ(row.Text(0, 3), "S-1");
   EXPECT_EQ(row.Text(0, 4), "t");
+  EXPECT_EQ(row.Text(0, 5), "desktop");
   EXPECT_EQ(TrailOf(id), (std::vector<std::string>{"insert|alice|-|row|-", "label|alice||S-1|-"}));
   EXPECT_EQ(
       alice.Execute("SELECT count(*) FROM titration.results WHERE uuid = $1", {other}).Text(0, 0),
