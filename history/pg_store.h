@@ -58,6 +58,21 @@ class PgStore final : public Store {
   std::vector<RecordedResult> RowsFromEnd(std::int64_t offset, std::size_t limit,
                                           Visibility visibility) override;
   std::vector<RecordedResult> RowsOf(std::span<const std::int64_t> ids) override;
+  // Sorted and filtered on the indexes of lab schema 009 (pg_store_query.cpp).
+  std::int64_t QueryCount(const RowQuery& query) override;
+  std::vector<RecordedResult> QueryRowsAfter(const RowQuery& query, std::int64_t id,
+                                             std::size_t limit) override;
+  std::vector<RecordedResult> QueryRowsBefore(const RowQuery& query, std::int64_t id,
+                                              std::size_t limit) override;
+  std::vector<RecordedResult> QueryRowsFromStart(const RowQuery& query, std::int64_t offset,
+                                                 std::size_t limit) override;
+  std::vector<RecordedResult> QueryRowsFromEnd(const RowQuery& query, std::int64_t offset,
+                                               std::size_t limit) override;
+  std::optional<std::int64_t> PositionOf(const RowQuery& query, std::int64_t id) override;
+  QueryPlace CountAndPositionOf(const RowQuery& query, std::int64_t id) override;
+  QuerySums SumsOf(const RowQuery& query) override;
+  bool ForEachMatching(const RowQuery& query,
+                       const std::function<bool(const RecordedResult&)>& take) override;
   std::vector<RecordedResult> LatestLiveRowsOf(std::string_view element,
                                                std::size_t limit) override;
   bool ForEachRow(Visibility visibility,
@@ -117,6 +132,12 @@ class PgStore final : public Store {
                                    Visibility visibility, std::int64_t key, std::size_t limit,
                                    std::int64_t offset);
   std::int64_t CountWhere(std::string_view where, std::initializer_list<pg::Param> params);
+  // One statement of any number of values, sent again as Run does.
+  pg::Result RunQuery(std::string_view sql, std::span<const pg::Param> params);
+  // A page of a query's rows from the row `id` (0: from the end it starts
+  // at) and `offset` rows on, in its order or, `backwards`, against it.
+  std::vector<RecordedResult> QueryPage(const RowQuery& query, bool backwards, std::int64_t id,
+                                        std::int64_t offset, std::size_t limit);
 
   pg::Connection connection_;
   std::string last_sqlstate_;

@@ -11,6 +11,8 @@
 #include "history/content_text.h"
 #include "history/file_identity.h"
 #include "history/history_format.h"
+#include "history/record_columns.h"
+#include "history/record_query.h"
 #include "history/record_schema.h"
 #include "history/sqlite_transaction.h"
 #include "history/timestamp.h"
@@ -23,9 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kColumns =
-    "id, time, element, sample_mass, volume_edta, volume_x, content_hundredths, label, deleted_at,"
-    " uuid, origin, titrant_lot, titrant_factor, titrant_expired";
+constexpr std::string_view kColumns = kRecordColumns;
 
 // The queries that read pages; the live ones use the partial index, so a
 // record with many deleted rows pages as fast as one without.
@@ -192,6 +192,8 @@ Record::Opening Record::OpenOnce(const fs::path& file, int busy_timeout_ms, Page
   if (opened != SQLITE_OK) return {StatusOf(opened), nullptr};
   sqlite3_busy_timeout(db.get(), busy_timeout_ms);
   sqlite3_extended_result_codes(db.get(), 1);
+  // The filter's function before any query may call it.
+  if (!RegisterQueryFunctions(db.get())) return {OpenStatus::kFailed, nullptr};
 
   // Only reads until the file is known to be ours, whole and writable. The
   // three marks are read in one transaction: another instance creating the

@@ -112,6 +112,21 @@ class Record final : public Store {
   std::vector<RecordedResult> RowsFromEnd(std::int64_t offset, std::size_t limit,
                                           Visibility visibility) override;
   std::vector<RecordedResult> RowsOf(std::span<const std::int64_t> ids) override;
+  // Sorted and filtered on the indexes of schema step 8 (history/record_query.cpp).
+  std::int64_t QueryCount(const RowQuery& query) override;
+  std::vector<RecordedResult> QueryRowsAfter(const RowQuery& query, std::int64_t id,
+                                             std::size_t limit) override;
+  std::vector<RecordedResult> QueryRowsBefore(const RowQuery& query, std::int64_t id,
+                                              std::size_t limit) override;
+  std::vector<RecordedResult> QueryRowsFromStart(const RowQuery& query, std::int64_t offset,
+                                                 std::size_t limit) override;
+  std::vector<RecordedResult> QueryRowsFromEnd(const RowQuery& query, std::int64_t offset,
+                                               std::size_t limit) override;
+  std::optional<std::int64_t> PositionOf(const RowQuery& query, std::int64_t id) override;
+  QueryPlace CountAndPositionOf(const RowQuery& query, std::int64_t id) override;
+  QuerySums SumsOf(const RowQuery& query) override;
+  bool ForEachMatching(const RowQuery& query,
+                       const std::function<bool(const RecordedResult&)>& take) override;
   std::vector<RecordedResult> LatestLiveRowsOf(std::string_view element,
                                                std::size_t limit) override;
   bool ForEachRow(Visibility visibility,

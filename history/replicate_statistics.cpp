@@ -109,20 +109,10 @@ GrubbsOutcome GrubbsOf(std::span<const Replicate> replicates, std::uint64_t sum,
 //   s in 0.001 %:     sqrt(100 D / (n (n - 1)))
 //   RSD in 0.01 %:    sqrt(10^8 D n / ((n - 1) S^2))
 //   CI in 0.001 %:    t sqrt(100 D / (n^2 (n - 1)))
-ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
-  if (replicates.size() < 2) {
-    return {};
-  }
-  for (const Replicate& replicate : replicates) {
-    if (replicate.element != replicates.front().element) {
-      return {SummaryKind::kMixedElements, std::nullopt};
-    }
-  }
-  if (!WithinBounds(replicates)) {
-    return {SummaryKind::kOutOfRange, std::nullopt};
-  }
-  const std::size_t count = replicates.size();
-  const Sums sums = SumsOf(replicates);
+namespace {
+
+// Every figure but Grubbs' test, from the count and the exact sums.
+ReplicateStatistics FiguresOf(std::size_t count, const Sums& sums) {
   // With x < 10^4 and n <= 10^7: D < 10^22, 10^8 D n < 10^37 < 2^128.
   const Unsigned128 sum(sums.sum);
   const Unsigned128 n(count);
@@ -139,8 +129,70 @@ ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
         RoundSquareRootOfQuotient(spread * 100000000u * n, Unsigned128(count - 1) * sum * sum), 2};
   }
   statistics.confidence_95 = FixedDecimal{false, ConfidenceUnits(count, spread), 3};
+  return statistics;
+}
+
+Unsigned128 SpreadOf(std::size_t count, const Sums& sums) {
+  const Unsigned128 sum(sums.sum);
+  return Unsigned128(count) * Unsigned128(sums.squares) - sum * sum;
+}
+
+}  // namespace
+
+ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates) {
+  if (replicates.size() < 2) {
+    return {};
+  }
+  for (const Replicate& replicate : replicates) {
+    if (replicate.element != replicates.front().element) {
+      return {SummaryKind::kMixedElements, std::nullopt};
+    }
+  }
+  if (!WithinBounds(replicates)) {
+    return {SummaryKind::kOutOfRange, std::nullopt};
+  }
+  const std::size_t count = replicates.size();
+  const Sums sums = SumsOf(replicates);
+  ReplicateStatistics statistics = FiguresOf(count, sums);
   if (count >= kGrubbsMinRows) {
-    statistics.grubbs = GrubbsOf(replicates, sums.sum, spread);
+    statistics.grubbs = GrubbsOf(replicates, sums.sum, SpreadOf(count, sums));
+  }
+  return {SummaryKind::kStatistics, std::move(statistics)};
+}
+
+ReplicateSummary SummariseSums(const ContentSums& sums) {
+  if (sums.count < 2) {
+    return {};
+  }
+  if (!sums.one_element) {
+    return {SummaryKind::kMixedElements, std::nullopt};
+  }
+  if (sums.count > kMaxReplicates || sums.smallest < 0 ||
+      sums.largest >= static_cast<std::int64_t>(kContentLimitHundredths) || sums.sum < 0 ||
+      sums.squares < 0) {
+    return {SummaryKind::kOutOfRange, std::nullopt};
+  }
+  const Sums exact{static_cast<std::uint64_t>(sums.sum), static_cast<std::uint64_t>(sums.squares)};
+  ReplicateStatistics statistics = FiguresOf(sums.count, exact);
+  if (sums.count >= kGrubbsMinRows) {
+    // Judged on the extremes alone; no rows are named, for none are read.
+    const Unsigned128 spread = SpreadOf(sums.count, exact);
+    if (sums.count > kGrubbsMaxRows) {
+      statistics.grubbs = GrubbsOutcome{GrubbsScope::kTooMany, {}};
+    } else if (spread.IsZero()) {
+      statistics.grubbs = GrubbsOutcome{GrubbsScope::kAllEqual, {}};
+    } else {
+      GrubbsOutcome outcome;
+      const auto n = static_cast<std::uint64_t>(sums.count);
+      const auto smallest = static_cast<std::uint64_t>(sums.smallest);
+      const auto largest = static_cast<std::uint64_t>(sums.largest);
+      for (const auto& [content, distance] : {std::pair{smallest, exact.sum - n * smallest},
+                                              std::pair{largest, n * largest - exact.sum}}) {
+        const GrubbsVerdict verdict = JudgeExtreme(sums.count, distance, spread.Low());
+        if (verdict != GrubbsVerdict::kNone) outcome.findings.push_back({content, verdict, {}});
+      }
+      statistics.grubbs = std::move(outcome);
+    }
   }
   return {SummaryKind::kStatistics, std::move(statistics)};
 }

@@ -58,6 +58,19 @@ struct ReplicateSummary {
 // Elements are compared as texts, exactly, as the element lookup does.
 ReplicateSummary SummariseReplicates(std::span<const Replicate> replicates);
 
+// The same summary from the exact sums of the contents in hundredths, as a
+// store adds them up over rows it does not hand out: Grubbs' test judges
+// the smallest and the largest content and names no rows.
+struct ContentSums {
+  std::size_t count = 0;
+  std::int64_t sum = 0;
+  std::int64_t squares = 0;
+  std::int64_t smallest = 0;
+  std::int64_t largest = 0;
+  bool one_element = false;  // every result of the same element text
+};
+ReplicateSummary SummariseSums(const ContentSums& sums);
+
 // The selected rows (indices into `rows`) as replicates; they view the
 // rows' texts.
 std::vector<Replicate> ReplicatesOf(const std::vector<HistoryRow>& rows,

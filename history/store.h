@@ -13,6 +13,7 @@
 #include "history/element_method.h"
 #include "history/qc_comment.h"
 #include "history/result_row.h"
+#include "history/row_query.h"
 #include "history/signature.h"
 #include "history/titrant_lot.h"
 
@@ -101,6 +102,28 @@ class Store {
                                                     Visibility visibility) = 0;
   virtual std::vector<RecordedResult> RowsFromEnd(std::int64_t offset, std::size_t limit,
                                                   Visibility visibility) = 0;
+  // The rows a query matches (history/row_query.h), in its order, for the
+  // History window's sort and filter: how many; pages right after or before
+  // the row `id` in that order (0 for the very first or last), found by its
+  // key (the sort value, then the id) on an index; pages by their distance
+  // from either end; a row's position among them, none when it does not
+  // match; the exact sums of their contents; and every one of them in turn,
+  // for a copy or an export of any size (false when the reading failed).
+  virtual std::int64_t QueryCount(const RowQuery& query) = 0;
+  virtual std::vector<RecordedResult> QueryRowsAfter(const RowQuery& query, std::int64_t id,
+                                                     std::size_t limit) = 0;
+  virtual std::vector<RecordedResult> QueryRowsBefore(const RowQuery& query, std::int64_t id,
+                                                      std::size_t limit) = 0;
+  virtual std::vector<RecordedResult> QueryRowsFromStart(const RowQuery& query, std::int64_t offset,
+                                                         std::size_t limit) = 0;
+  virtual std::vector<RecordedResult> QueryRowsFromEnd(const RowQuery& query, std::int64_t offset,
+                                                       std::size_t limit) = 0;
+  virtual std::optional<std::int64_t> PositionOf(const RowQuery& query, std::int64_t id) = 0;
+  // The count and the row's position in one reading of the matching rows.
+  virtual QueryPlace CountAndPositionOf(const RowQuery& query, std::int64_t id) = 0;
+  virtual QuerySums SumsOf(const RowQuery& query) = 0;
+  virtual bool ForEachMatching(const RowQuery& query,
+                               const std::function<bool(const RecordedResult&)>& take) = 0;
   // These results as they are now, in the order pressed; ids that name no
   // result are left out.
   virtual std::vector<RecordedResult> RowsOf(std::span<const std::int64_t> ids) = 0;

@@ -31,10 +31,6 @@ QString TitrantCell(const history::NewResult& row, int column) {
 // row reads them in order and drops them as it goes.
 constexpr std::size_t kPagesKept = 64;
 
-int ClampedCount(std::int64_t count) {
-  return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
-}
-
 }  // namespace
 
 HistoryModel::HistoryModel(history::Store& store, QObject* parent)
@@ -42,6 +38,7 @@ HistoryModel::HistoryModel(history::Store& store, QObject* parent)
       store_(store),
       relisten_(new QTimer(this)),
       change_version_(store.ChangeVersion()) {
+  WatchRows();
   Reload();
   relisten_->setSingleShot(true);
   connect(relisten_, &QTimer::timeout, this, &HistoryModel::ListenForChanges);
@@ -112,6 +109,11 @@ history::Insertion HistoryModel::Insert(const history::NewResult& result) {
 history::Outcome HistoryModel::SetLabel(std::int64_t id, const QString& label) {
   history::Outcome outcome = store_.SetLabel(id, label.toStdString());
   if (!outcome) return outcome;
+  // Sorted or filtered, the row may move or leave.
+  if (!Plain()) {
+    Reload();
+    return outcome;
+  }
   if (const std::optional<int> row = RowOfId(id)) {
     if (history::RecordedResult* recorded = At(*row)) recorded->label = label.toStdString();
     const QModelIndex cell = index(*row, kSample);
@@ -135,7 +137,8 @@ history::Outcome HistoryModel::ChangeDeletion(std::span<const std::int64_t> ids,
   // Past a few pages' worth, reading the record again is quicker than
   // finding each row.
   constexpr std::size_t kFoundOneByOne = 4 * kPageSize;
-  const bool one_by_one = ids.size() <= kFoundOneByOne;
+  // Sorted or filtered, each row would be found by a count of its own.
+  const bool one_by_one = ids.size() <= kFoundOneByOne && Plain();
   std::vector<int> rows = one_by_one ? RowsOfIds(ids) : std::vector<int>();
   history::Outcome outcome = deleted ? store_.MarkDeleted(ids) : store_.Restore(ids);
   if (!outcome) return outcome;
@@ -168,7 +171,7 @@ void HistoryModel::Reload() {
   beginResetModel();
   pages_.clear();
   audit_head_ = store_.AuditHead();
-  count_ = ClampedCount(store_.Count(visibility_));
+  CountShownRows();
   const std::vector<history::RecordedResult> last = store_.RowsFromEnd(0, 1, visibility_);
   last_id_ = last.empty() ? 0 : last.front().id;
   endResetModel();
@@ -178,11 +181,17 @@ void HistoryModel::AppendNewRows() {
   const std::vector<history::RecordedResult> added = store_.RowsAfter(
       last_id_, static_cast<std::size_t>(std::numeric_limits<int>::max() - count_), visibility_);
   if (added.empty()) return;
+  // Sorted or filtered, new rows may go anywhere among those shown.
+  if (!Plain()) {
+    Reload();
+    return;
+  }
   const int first = count_;
   beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
   // The last page read may have been short; it is read again in full.
   pages_.erase(first / kPageSize);
   count_ += static_cast<int>(added.size());
+  record_count_ = count_;
   last_id_ = added.back().id;
   endInsertRows();
 }
@@ -196,7 +205,9 @@ bool HistoryModel::Follow() {
   change_version_ = version;
   // Rows shown were deleted or restored elsewhere: they are read again,
   // even where as many are live as before.
-  if (store_.DeletionsSince(audit_head_) || store_.CountUpTo(last_id_, visibility_) != count_) {
+  // Sorted or filtered, a changed label may move its row or hide it.
+  if (!Plain() || store_.DeletionsSince(audit_head_) ||
+      store_.CountUpTo(last_id_, visibility_) != record_count_) {
     Reload();
     return true;
   }
@@ -231,6 +242,7 @@ void HistoryModel::RowsDeletedOrRestored(std::vector<int> rows) {
       while (first != rows.begin() && *std::prev(first) == *first - 1) --first;
       beginRemoveRows({}, *first, *std::prev(end));
       count_ -= static_cast<int>(end - first);
+      record_count_ = count_;
       endRemoveRows();
       end = first;
     }
@@ -271,13 +283,13 @@ std::vector<history::RecordedResult>& HistoryModel::Page(int page) const {
   // From a neighbouring page by id where one is read (scrolling, a selection
   // of many rows), else by position from the nearer end.
   if (auto before = pages_.find(page - 1); before != pages_.end() && !before->second.empty()) {
-    rows = store_.RowsAfter(before->second.back().id, size, visibility_);
+    rows = store_.QueryRowsAfter(ShownQuery(), before->second.back().id, size);
   } else if (auto after = pages_.find(page + 1); after != pages_.end() && !after->second.empty()) {
-    rows = store_.RowsBefore(after->second.front().id, size, visibility_);
+    rows = store_.QueryRowsBefore(ShownQuery(), after->second.front().id, size);
   } else if (start <= count_ / 2) {
-    rows = store_.RowsFromStart(start, size, visibility_);
+    rows = store_.QueryRowsFromStart(ShownQuery(), start, size);
   } else {
-    rows = store_.RowsFromEnd(count_ - start - static_cast<int>(size), size, visibility_);
+    rows = store_.QueryRowsFromEnd(ShownQuery(), count_ - start - static_cast<int>(size), size);
   }
   if (pages_.size() >= kPagesKept) {
     // The page farthest from this one goes.
@@ -303,6 +315,7 @@ std::int64_t HistoryModel::IdAt(int row) const {
 }
 
 std::optional<int> HistoryModel::RowOfId(std::int64_t id) const {
+  if (!Plain()) return QueriedRowOfId(id);
   int low = 0;
   int high = count_;
   // The pages read already bound the search, and hold the rows in view and

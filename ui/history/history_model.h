@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "history/result_row.h"
+#include "history/row_query.h"
 #include "history/store.h"
 
 namespace ui {
@@ -85,6 +86,29 @@ class HistoryModel : public QAbstractTableModel {
   bool Follow();
 
   void SetShowDeleted(bool show);
+  // Sorted by a column (-1: the order pressed), as a click on its header
+  // asks; and the rows whose element or sample label holds `text` (case
+  // ignored), of one analyst (empty: everyone), pressed within [from,
+  // until) in seconds since 1970. The store sorts and filters on its
+  // indexes; the model reads the pages in view, as without them.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  void SetFilter(const QString& text);
+  void SetAnalyst(const QString& analyst);
+  void SetDateRange(std::optional<std::int64_t> from, std::optional<std::int64_t> until);
+  // The rows shown, as the store's query.
+  history::RowQuery ShownQuery() const;
+  // The exact sums of every row shown, read from the store once per change
+  // of the rows: the statistics of a selection of them all.
+  const history::QuerySums& ShownSums() const;
+  // Every row shown, in the order shown, one at a time.
+  bool ForEachShownResult(const std::function<bool(const history::RecordedResult&)>& take);
+  // Between rowsAboutToBeRemoved and rowsRemoved: a selection model tells
+  // of the rows leaving its selection then, and a change of the model then
+  // would reach the view in the middle of its own.
+  bool RemovingRows() const { return removing_rows_; }
+  // The result whose row is asked for first once the rows are read anew
+  // (the window's current row): found in the same reading as their count.
+  void KeepRowOf(std::int64_t id) { anchor_id_ = id; }
   bool ShowsDeleted() const { return visibility_ == history::Visibility::kWithDeleted; }
 
   // The result a row shows; nullptr past the end.
@@ -169,6 +193,21 @@ class HistoryModel : public QAbstractTableModel {
 
  private:
   static constexpr int kPageSize = 256;
+  // The order pressed, every row of the visibility: the rows are then in
+  // the order of their ids, and new ones come last.
+  bool Plain() const;
+  // The row of `id` among those sorted or filtered: from the pages read,
+  // else by the store's count of the rows before it.
+  std::optional<int> QueriedRowOfId(std::int64_t id) const;
+  // Shows the rows of a new query, or anew.
+  void Requery(const history::RowQuery& query);
+  // count_ and record_count_, with the row of anchor_id_ when sorted or
+  // filtered, in one reading.
+  void CountShownRows();
+  // The page holding `row`, the row of `id`, read by key around it.
+  void ReadPageAround(int row, std::int64_t id) const;
+  // Forgets the sums whenever the rows change.
+  void WatchRows();
   history::RecordedResult* At(int row) const;
   std::vector<history::RecordedResult>& Page(int page) const;
   // Rows added since the last one shown, here or by another program.
@@ -200,6 +239,17 @@ class HistoryModel : public QAbstractTableModel {
   // Pages read so far; cleared when the record changes under them.
   mutable std::map<int, std::vector<history::RecordedResult>> pages_;
   std::map<std::int64_t, QString> marks_;
+  // The sort and the filters; the visibility is visibility_.
+  history::RowQuery query_;
+  // Rows of the record in that visibility, whatever the filter, up to
+  // last_id_: another program's change shows in their count.
+  std::int64_t record_count_ = 0;
+  mutable std::optional<history::QuerySums> sums_;
+  // The row the window keeps its place by across a reading anew, and where
+  // it came to be.
+  std::int64_t anchor_id_ = 0;
+  std::optional<int> anchor_row_;
+  bool removing_rows_ = false;
   std::map<QString, std::int64_t> uncontrolled_;
   // Whether the result was pressed while its element was out of control.
   bool Uncontrolled(const history::RecordedResult& result) const;

@@ -29,13 +29,12 @@
 #include "history/export_text.h"
 #include "history/replicate_statistics.h"
 #include "history/statistics_line.h"
+#include "ui/history/control_sample_reading.h"
 #include "ui/history/history_cell_delegate.h"
 #include "ui/history/history_export.h"
 #include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
-#include "ui/history/history_proxy.h"
 #include "ui/history/history_view_state.h"
-#include "ui/history/control_sample_reading.h"
 #include "ui/history/label_delegate.h"
 #include "ui/history/method_dialog.h"
 #include "ui/history/selection_summary.h"
@@ -65,7 +64,6 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
     : QMainWindow(parent),
       model_(&model),
       record_file_(std::move(record_file)),
-      proxy_(new HistoryProxy(this)),
       filter_(new QLineEdit(this)),
       table_(new QTableView(this)),
       statistics_(new QLineEdit(kStatisticsHint, this)),
@@ -99,13 +97,12 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   auto* filter_label = new QLabel(QStringLiteral("&Filter:"), this);
   filter_label->setBuddy(filter_);
 
-  // Taken before the proxy and the selection let go of the rows; given back
-  // once they show the record anew.
+  // Taken before the selection lets go of the rows; given back once they
+  // show the record anew, sorted or filtered.
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &HistoryWindow::KeepPlace);
-  proxy_->setSourceModel(model_);
   table_->setObjectName(QStringLiteral("HistoryTable"));
   table_->setAccessibleName(QStringLiteral("Results"));
-  table_->setModel(proxy_);
+  table_->setModel(model_);
   table_->setItemDelegate(new HistoryCellDelegate(table_));
   // Tab leaves the table: the arrow keys move between its cells.
   table_->setTabKeyNavigation(false);
@@ -178,9 +175,8 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
 
   auto* commands = new QHBoxLayout;
   std::vector<QWidget*> buttons;
-  for (QAction* action :
-       {copy_, save_, import_, delete_, clear_, print_, export_pdf_, method_, control_samples_,
-        restore_}) {
+  for (QAction* action : {copy_, save_, import_, delete_, clear_, print_, export_pdf_, method_,
+                          control_samples_, restore_}) {
     auto* button = new QToolButton(this);
     buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -231,7 +227,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   // The window opens with the rows under the keys, the filter one Shift+Tab away.
   table_->setFocus();
 
-  connect(filter_, &QLineEdit::textChanged, proxy_, &HistoryProxy::setFilterFixedString);
+  connect(filter_, &QLineEdit::textChanged, model_, &HistoryModel::SetFilter);
 
   // The chart reads its element's rows again when rows come, go or change
   // their label (its points' notes name it); the Grubbs mark changes only
@@ -265,7 +261,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
           [this](const QModelIndex& current) {
             if (current.isValid() && current.column() != HistoryModel::kSample) {
               table_->selectionModel()->setCurrentIndex(
-                  proxy_->index(current.row(), HistoryModel::kSample),
+                  model_->index(current.row(), HistoryModel::kSample),
                   QItemSelectionModel::NoUpdate);
             }
           });
@@ -386,14 +382,19 @@ void HistoryWindow::KeepPlace() {
     kept_place_.current = current.data(HistoryModel::kIdRole).toLongLong();
     kept_place_.current_row = current.row();
   }
+  model_->KeepRowOf(kept_place_.current);
+  // An editor closed by the reading anew leaves the keys nowhere.
+  kept_place_.focused = table_->isAncestorOf(QApplication::focusWidget()) || table_->hasFocus();
   const QModelIndex top = table_->indexAt(QPoint(0, 0));
   if (top.isValid()) kept_place_.top = top.data(HistoryModel::kIdRole).toLongLong();
   qsizetype selected = 0;
   for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
     selected += range.height();
   }
-  // A selection of a great many rows is not taken back row by row.
-  if (selected > kPlaceKeptRows) return;
+  // Every one of a great many rows shown is kept as that, not row by row;
+  // a selection of a great many others is not taken back.
+  kept_place_.all = selected > kPlaceKeptRows && selected == model_->rowCount();
+  if (kept_place_.all || selected > kPlaceKeptRows) return;
   for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
     kept_place_.selected.push_back(index.data(HistoryModel::kIdRole).toLongLong());
   }
@@ -402,12 +403,21 @@ void HistoryWindow::KeepPlace() {
 void HistoryWindow::ReturnToPlace() {
   const auto shown = [this](std::int64_t id) -> QModelIndex {
     const std::optional<int> row = model_->RowOfId(id);
-    return row ? proxy_->mapFromSource(model_->index(*row, HistoryModel::kSample)) : QModelIndex();
+    return row ? model_->index(*row, HistoryModel::kSample) : QModelIndex();
   };
   QItemSelection selection;
   for (const std::int64_t id : kept_place_.selected) {
     if (const QModelIndex index = shown(id); index.isValid()) selection.select(index, index);
   }
+  // All rows shown stay all when the rows are only sorted again or
+  // narrowed (every row now shown was selected); when more rows are shown,
+  // the keys' row alone.
+  const history::RowQuery query = model_->ShownQuery();
+  if (kept_place_.all && model_->rowCount() > 0 && history::IsWithin(query, shown_query_)) {
+    selection.select(model_->index(0, 0),
+                     model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
+  }
+  shown_query_ = query;
   QItemSelectionModel* selected = table_->selectionModel();
   selected->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   if (const QModelIndex top = shown(kept_place_.top); top.isValid()) {
@@ -417,14 +427,15 @@ void HistoryWindow::ReturnToPlace() {
   // its place, brought into view: a label typed then lands on a row the
   // user sees, never on one out of sight.
   QModelIndex current = shown(kept_place_.current);
-  if (!current.isValid() && kept_place_.current != 0 && proxy_->rowCount() > 0) {
-    current = proxy_->index(std::min(kept_place_.current_row, proxy_->rowCount() - 1),
+  if (!current.isValid() && kept_place_.current != 0 && model_->rowCount() > 0) {
+    current = model_->index(std::min(kept_place_.current_row, model_->rowCount() - 1),
                             HistoryModel::kSample);
   }
   if (current.isValid()) {
     selected->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     table_->scrollTo(current);
   }
+  if (kept_place_.focused && QApplication::focusWidget() == nullptr) table_->setFocus();
   kept_place_ = {};
 }
 
@@ -442,11 +453,19 @@ void HistoryWindow::FollowOtherCopies() {
 
 std::vector<history::RecordedResult> HistoryWindow::SelectedResults() const {
   std::vector<history::RecordedResult> results;
+  if (AllRowsSelected()) {
+    // Read from the store in its pages, not row by row of the view.
+    model_->ForEachShownResult([&](const history::RecordedResult& result) {
+      results.push_back(result);
+      return true;
+    });
+    std::ranges::sort(results, {}, &history::RecordedResult::id);
+    return results;
+  }
   const QModelIndexList selected = table_->selectionModel()->selectedRows();
   results.reserve(static_cast<std::size_t>(selected.size()));
   for (const QModelIndex& index : selected) {
-    if (const history::RecordedResult* result =
-            model_->ResultAt(proxy_->mapToSource(index).row())) {
+    if (const history::RecordedResult* result = model_->ResultAt(index.row())) {
       results.push_back(*result);
     }
   }
@@ -462,19 +481,34 @@ std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
   return ids;
 }
 
-SelectionSummary HistoryWindow::SelectedSummary() {
+SelectionSummary HistoryWindow::SelectedSummary(bool rows) {
   // A method that cannot be read (the lab server keeps none yet) gives no
   // decision on the line.
   const auto method_of = [this](const std::string& element) {
     return model_->MethodOf(QString::fromStdString(element)).method;
   };
+  if (!rows && AllRowsSelected() && model_->rowCount() > kSummedRows) {
+    // Added up by the store: a million rows never come into memory.
+    const history::QuerySums& sums = model_->ShownSums();
+    return SummariseSums(sums, model_->rowCount() > sums.count, core::DecimalMark());
+  }
   return SummariseSelection(SelectedResults(), core::DecimalMark(), method_of);
+}
+
+bool HistoryWindow::AllRowsSelected() const {
+  const int rows = model_->rowCount();
+  if (rows == 0) return false;
+  qsizetype selected = 0;
+  for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
+    selected += range.height();
+  }
+  return selected == rows;
 }
 
 void HistoryWindow::EditMethod() {
   const QModelIndex current = table_->currentIndex();
   const QString element =
-      current.isValid() ? proxy_->index(current.row(), HistoryModel::kElement).data().toString()
+      current.isValid() ? model_->index(current.row(), HistoryModel::kElement).data().toString()
                         : QString();
   auto* dialog = new MethodDialog(*model_, element, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -484,8 +518,8 @@ void HistoryWindow::EditMethod() {
 }
 
 void HistoryWindow::SelectionChanged() {
-  if (proxy_->RemovingRows()) {
-    // Rows are leaving the selection as the proxy removes them; the Grubbs
+  if (model_->RemovingRows()) {
+    // Rows are leaving the selection as the model removes them; the Grubbs
     // mark would change the source model under it. Once it is done, the
     // selection is read again.
     if (!selection_queued_) {
@@ -501,7 +535,7 @@ void HistoryWindow::SelectionChanged() {
     return;
   }
   // Deleted rows shown greyed count in no statistics.
-  const SelectionSummary summary = SelectedSummary();
+  const SelectionSummary summary = SelectedSummary(false);
   model_->MarkResults(summary.marks);
   statistics_->setText(summary.line);
   statistics_->setCursorPosition(0);
@@ -520,9 +554,10 @@ void HistoryWindow::SelectionChanged() {
   copy_->setEnabled(any);
   save_->setEnabled(any);
   clear_->setEnabled(any);
-  delete_->setEnabled(!summary.live.empty());
-  print_->setEnabled(extension_ != nullptr && !summary.live.empty());
-  export_pdf_->setEnabled(extension_ != nullptr && !summary.live.empty());
+  const bool any_live = !summary.live.empty() || summary.summed > 0;
+  delete_->setEnabled(any_live);
+  print_->setEnabled(extension_ != nullptr && any_live);
+  export_pdf_->setEnabled(extension_ != nullptr && any_live);
   restore_->setEnabled(summary.any_deleted);
 }
 
@@ -536,16 +571,16 @@ void HistoryWindow::StartOnLatestRow() {
   // The keys and the chart start on the latest result, in view, wherever a
   // sort puts it; filtered out, on the last row shown.
   QModelIndex latest;
-  if (model_->rowCount() > 0) {
-    latest = proxy_->mapFromSource(model_->index(model_->rowCount() - 1, HistoryModel::kSample));
+  if (const std::optional<int> row = model_->RowOfId(model_->LastId())) {
+    latest = model_->index(*row, HistoryModel::kSample);
   }
-  if (!latest.isValid() && proxy_->rowCount() > 0) {
-    latest = proxy_->index(proxy_->rowCount() - 1, HistoryModel::kSample);
+  if (!latest.isValid() && model_->rowCount() > 0) {
+    latest = model_->index(model_->rowCount() - 1, HistoryModel::kSample);
   }
   table_->scrollToBottom();
   if (latest.isValid()) {
     table_->selectionModel()->setCurrentIndex(latest, QItemSelectionModel::NoUpdate);
-    if (latest.row() != proxy_->rowCount() - 1) table_->scrollTo(latest);
+    if (latest.row() != model_->rowCount() - 1) table_->scrollTo(latest);
   }
   SelectionChanged();
 }
@@ -671,14 +706,14 @@ void HistoryWindow::ChartStale() {
 }
 
 void HistoryWindow::SelectResult(std::int64_t id) {
-  const std::optional<int> row = model_->RowOfId(id);
-  if (!row) return;
-  QModelIndex shown = proxy_->mapFromSource(model_->index(*row, HistoryModel::kSample));
+  std::optional<int> row = model_->RowOfId(id);
   // A row the filter hides is shown again rather than selected unseen.
-  if (!shown.isValid()) {
+  if (!row) {
     filter_->clear();
-    shown = proxy_->mapFromSource(model_->index(*row, HistoryModel::kSample));
+    row = model_->RowOfId(id);
   }
+  if (!row) return;
+  const QModelIndex shown = model_->index(*row, HistoryModel::kSample);
   if (!shown.isValid()) return;
   table_->selectionModel()->setCurrentIndex(
       shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -28,7 +28,6 @@ class ControlChart;
 struct ControlSampleReading;
 class HistoryExtension;
 class HistoryModel;
-class HistoryProxy;
 class HistoryViewState;
 class SigningCommands;
 struct ReplicateReport;
@@ -79,10 +78,16 @@ class HistoryWindow : public QMainWindow {
  private:
   // The selected results, live and deleted, as the model holds them.
   std::vector<history::RecordedResult> SelectedResults() const;
+  // Whether every row shown is selected (Ctrl+A): its statistics then come
+  // from the store's sums beyond kSummedRows rows.
+  bool AllRowsSelected() const;
+  static constexpr int kSummedRows = 10'000;
   // The ids of the selected results that are deleted, or that are not.
   std::vector<std::int64_t> SelectedIds(bool deleted) const;
-  // The summary of the selection, with the method of its element.
-  SelectionSummary SelectedSummary();
+  // The summary of the selection, with the method of its element; without
+  // `rows`, a selection of every one of many rows shown is summed by the
+  // store instead of read.
+  SelectionSummary SelectedSummary(bool rows = true);
   void SelectionChanged();
   void CopySelection();
   // "Method…": the method of the current row's element, in a dialog.
@@ -142,7 +147,6 @@ class HistoryWindow : public QMainWindow {
 
   HistoryModel* model_;
   std::filesystem::path record_file_;
-  HistoryProxy* proxy_;
   QLineEdit* filter_;
   QTableView* table_;
   // The chart and report module, and the chart it made; none without it.
@@ -161,7 +165,7 @@ class HistoryWindow : public QMainWindow {
   QAction* control_samples_ = nullptr;
   bool chart_stale_ = true;
   QLineEdit* statistics_;
-  // A reading of the selection waits for the proxy to finish removing rows.
+  // A reading of the selection waits for the model to finish removing rows.
   bool selection_queued_ = false;
   QCheckBox* show_deleted_;
   QTimer* follow_;
@@ -186,9 +190,13 @@ class HistoryWindow : public QMainWindow {
     int current_row = 0;
     std::int64_t top = 0;
     std::vector<std::int64_t> selected;
+    bool all = false;      // every row shown, however many
+    bool focused = false;  // the keys in the table or its editor
   };
   static constexpr qsizetype kPlaceKeptRows = 10'000;
   Place kept_place_;
+  // The rows shown when the place was last given back.
+  history::RowQuery shown_query_;
 };
 
 }  // namespace ui

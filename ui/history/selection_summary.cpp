@@ -61,6 +61,23 @@ SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selecte
   return summary;
 }
 
+SelectionSummary SummariseSums(const history::QuerySums& sums, bool any_deleted, char mark) {
+  SelectionSummary summary;
+  summary.any_deleted = any_deleted;
+  if (!sums) {
+    summary.line = QStringLiteral("The statistics could not be read: %1")
+                       .arg(QString::fromStdString(sums.error));
+    return summary;
+  }
+  summary.summed = sums.count;
+  summary.replicates =
+      history::SummariseSums({static_cast<std::size_t>(sums.count), sums.sum, sums.squares,
+                              sums.smallest, sums.largest, sums.one_element});
+  const std::string line = history::StatisticsLine(summary.replicates, mark);
+  summary.line = line.empty() ? kStatisticsHint : QString::fromStdString(line);
+  return summary;
+}
+
 QString ClipboardTextOf(const SelectionSummary& summary, char mark) {
   if (summary.live.empty()) return {};
   QString text = QString::fromStdString(history::ClipboardText(HistoryRowsOf(summary.live), mark));

@@ -13,6 +13,7 @@
 #include "history/history_row.h"
 #include "history/replicate_statistics.h"
 #include "history/result_row.h"
+#include "history/row_query.h"
 #include "ui/history/history_extension.h"
 
 namespace ui {
@@ -23,6 +24,8 @@ namespace ui {
 // Deleted results shown greyed are in none of them.
 struct SelectionSummary {
   std::vector<history::RecordedResult> live;  // in the order pressed
+  // The live rows the store added up instead, none of them in `live`.
+  std::int64_t summed = 0;
   bool any_deleted = false;
   history::ReplicateSummary replicates;
   QString line;                           // the statistics line, or what to select for one
@@ -38,6 +41,11 @@ using MethodLookup = std::function<std::optional<history::ElementMethod>(const s
 // result.
 SelectionSummary SummariseSelection(std::vector<history::RecordedResult> selected, char mark,
                                     const MethodLookup& method_of = {});
+
+// The same from the store's sums over every live row shown (a selection of
+// all of them), `any_deleted` when deleted rows are shown among them: the
+// line without the rows in memory, and no rows named by Grubbs' test.
+SelectionSummary SummariseSums(const history::QuerySums& sums, bool any_deleted, char mark);
 
 history::HistoryRow HistoryRowOf(const history::RecordedResult& result);
 
