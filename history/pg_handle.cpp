@@ -138,7 +138,8 @@ void Connection::Established() {
   if (!raw) {
     error_ = Error{std::string(kUnableToConnect), "out of memory"};
   } else if (PQstatus(raw) != CONNECTION_OK) {
-    error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
+    error_ = Error{std::string(PQconnectionUsedPassword(raw) ? kPasswordRefused : kUnableToConnect),
+                   Trimmed(PQerrorMessage(raw))};
   } else if (PQsetClientEncoding(raw, "UTF8") != 0) {
     error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(raw))};
   } else {

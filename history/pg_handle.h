@@ -27,6 +27,9 @@ struct Error {
 
 inline constexpr std::string_view kUnableToConnect = "08001";
 inline constexpr std::string_view kConnectionFailure = "08006";
+// A connection the server refused after it was given a password: the
+// password was wrong, not the server out of reach.
+inline constexpr std::string_view kPasswordRefused = "28P01";
 // Text parameters travel as C strings, so a NUL inside one would cut it
 // short: such a value is refused before anything is sent.
 inline constexpr std::string_view kNulInValue = "22021";

@@ -148,12 +148,19 @@ bool HistoryRecorder::OpenLab(QString& why, bool may_ask) {
     // Not reached is not refused: a press then waits in the outbox.
     lab_unreachable_ = !opening.needs_password && opening.error &&
                        history::ServerUnreachable(opening.error->sqlstate);
-    why = lab_unreachable_
-              ? QString::fromStdString(opening.error->message)
-              : QStringLiteral(
-                    "The lab's record cannot be reached (%1), so the results are not "
-                    "being saved.")
-                    .arg(QString::fromStdString(opening.error ? opening.error->message : ""));
+    const QString message = QString::fromStdString(opening.error ? opening.error->message : "");
+    if (lab_unreachable_) {
+      why = message;
+    } else if (opening.error && opening.error->sqlstate == history::pg::kPasswordRefused) {
+      why = QStringLiteral(
+                "The lab's record did not take the password (%1); it is asked again at the "
+                "next press.")
+                .arg(message);
+    } else {
+      why = QStringLiteral(
+                "The lab's record cannot be reached (%1), so the results are not being saved.")
+                .arg(message);
+    }
     return false;
   }
   lab_unreachable_ = false;
