@@ -89,6 +89,7 @@ Sql Select(std::string_view columns, const RowQuery& query) {
     sql.text +=
         " AND pressed_at < to_timestamp(" + sql.Next(std::to_string(*query.until), "bigint") + ")";
   }
+  if (query.unreviewed) sql.text += " AND signature_state IN ('recorded', 'changed')";
   return sql;
 }
 

@@ -40,6 +40,10 @@ struct RowQuery {
   // 1970 (UTC); the window makes them from the local days chosen.
   std::optional<std::int64_t> from;
   std::optional<std::int64_t> until;
+  // Rows not yet reviewed: never reviewed, or changed after signing. Only a
+  // record that keeps signatures (a lab's server) has reviewed rows; in
+  // this PC's every row is not yet reviewed.
+  bool unreviewed = false;
   Visibility visibility = Visibility::kLive;
 
   friend bool operator==(const RowQuery&, const RowQuery&) = default;

@@ -6,6 +6,7 @@
 // signing. Run offscreen and, as a person would see it, under Xvfb.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -147,6 +148,15 @@ class LabSigningWindowTest : public QObject {
     QCOMPARE(ColumnOf(table, ui::HistoryModel::kSample, Qt::AccessibleDescriptionRole),
              (QStringList{"State: reviewed", "State: reviewed"}));
 
+    // Not yet reviewed: none of the two, then both again.
+    auto* unreviewed = window.findChild<QCheckBox*>("UnreviewedOnly");
+    QVERIFY(unreviewed->isVisible());
+    unreviewed->setChecked(true);
+    QCOMPARE(table->model()->rowCount(), 0);
+    unreviewed->setChecked(false);
+    QCOMPARE(table->model()->rowCount(), 2);
+    table->selectAll();
+
     TypePasswordWhenAsked(QStringLiteral("a guess"));
     QTest::mouseClick(release, Qt::LeftButton);
     QVERIFY2(outcome->text().contains(QStringLiteral("did not take the password")),
@@ -247,6 +257,7 @@ class LabSigningWindowTest : public QObject {
                                                 history::kNoSigningOnThisPc.size()));
     QVERIFY(window.findChild<QToolButton*>("ReviewButton")->isHidden());
     QVERIFY(window.findChild<QToolButton*>("ReleaseButton")->isHidden());
+    QVERIFY(window.findChild<QCheckBox*>("UnreviewedOnly")->isHidden());
     QVERIFY(!model.KeepsSignatures());
   }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -167,6 +169,32 @@ TEST_F(PgStoreSignatures, ALabelChangedAfterReviewIsChangedAfterSigningUntilRevi
   ASSERT_TRUE(rita->Sign(ids, SignatureMeaning::kReviewed, kRitasPassword));
   ASSERT_TRUE(rita->Sign(ids, SignatureMeaning::kReleased, kRitasPassword));
   EXPECT_EQ(StatesOf(*rita, ids), (std::vector{SignatureState::kReleased}));
+}
+
+TEST_F(PgStoreSignatures, TheQueryOfResultsNotYetReviewedLeavesOutTheReviewedOnes) {
+  const std::vector<std::int64_t> ids = {Pressed("alice", 40), Pressed("bob", 41),
+                                         Pressed("alice", 42)};
+  std::unique_ptr<PgStore> rita = StoreAs("rita", kRitasPassword);
+  ASSERT_TRUE(rita);
+  ASSERT_TRUE(rita->Sign(std::vector{ids[0], ids[1]}, SignatureMeaning::kReviewed, kRitasPassword));
+  ASSERT_TRUE(rita->Sign(std::vector{ids[0]}, SignatureMeaning::kReleased, kRitasPassword));
+  pg::Connection bob = As("bob", kDatabase);
+  ASSERT_TRUE(
+      bob.Execute("SELECT titration.set_label($1::bigint, 'S-41')", {std::to_string(ids[1])}).ok());
+
+  RowQuery unreviewed;
+  unreviewed.unreviewed = true;
+  std::vector<std::int64_t> found;
+  for (const RecordedResult& row : rita->QueryRowsAfter(unreviewed, 0, 10000)) {
+    if (std::ranges::find(ids, row.id) != ids.end()) found.push_back(row.id);
+  }
+  EXPECT_EQ(found, (std::vector{ids[1], ids[2]})) << "released left out, changed and recorded in";
+  RowQuery every;
+  EXPECT_EQ(rita->QueryCount(every) - rita->QueryCount(unreviewed),
+            std::stoll(Scalar("SELECT count(*) FROM titration.results WHERE deleted_at IS NULL"
+                              " AND signature_state IN ('reviewed', 'released')")));
+  EXPECT_TRUE(IsWithin(unreviewed, every));
+  EXPECT_FALSE(IsWithin(every, unreviewed));
 }
 
 TEST_F(PgStoreSignatures, TheServerRefusesWhatTheStoreMustNotSign) {

@@ -172,6 +172,8 @@ class HistoryModel : public QAbstractTableModel {
                                const QString& password);
   std::vector<history::ResultSignatures> SignaturesOf(std::span<const std::int64_t> ids) const;
   std::optional<history::SignatureState> StateAt(int row) const;
+  // Shows only the results not yet reviewed, or every one again.
+  void SetUnreviewedOnly(bool only);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -57,7 +57,8 @@ void HistoryModel::WatchRows() {
 
 bool HistoryModel::Plain() const {
   return query_.sort == history::SortColumn::kPressed && !query_.descending &&
-         query_.filter.empty() && query_.analyst.empty() && !query_.from && !query_.until;
+         query_.filter.empty() && query_.analyst.empty() && !query_.from && !query_.until &&
+         !query_.unreviewed;
 }
 
 history::RowQuery HistoryModel::ShownQuery() const {

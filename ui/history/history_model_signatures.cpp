@@ -50,6 +50,12 @@ std::optional<history::SignatureState> HistoryModel::StateAt(int row) const {
   return states_[recorded->id];
 }
 
+void HistoryModel::SetUnreviewedOnly(bool only) {
+  history::RowQuery query = query_;
+  query.unreviewed = only;
+  Requery(query);
+}
+
 QVariant HistoryModel::SignatureData(int row, int column, int role) const {
   const bool shown = column == kState && (role == Qt::DisplayRole || role == kValueRole);
   // The content cell's description is its mark's.

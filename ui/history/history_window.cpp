@@ -197,6 +197,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(filter_label);
   filter_row->addWidget(filter_, 1);
+  filter_row->addWidget(signing_->UnreviewedFilter());
   layout->addLayout(filter_row);
   // The table with the statistics of its selection under it, then the
   // chart; the user moves the border between them.
@@ -219,6 +220,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   // Tab goes down the window: filter, table, statistics, chart, then the
   // buttons.
   std::vector<QWidget*> order = {filter_, table_, statistics_, chart_part};
+  order.insert(order.begin() + 1, signing_->UnreviewedFilter());
   order.insert(order.end(), buttons.begin(), buttons.end());
   order.push_back(show_deleted_);
   for (QWidget* button : signing_->TabOrder()) order.push_back(button);

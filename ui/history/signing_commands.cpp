@@ -1,5 +1,6 @@
 #include "ui/history/signing_commands.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSettings>
@@ -55,7 +56,14 @@ SigningCommands::SigningCommands(HistoryModel& model,
       // Every letter of "Release" keys another command: Tab reaches it.
       release_(Button(QStringLiteral("ReleaseButton"), QStringLiteral("Release…"), widget_)),
       why_not_(new QLabel(widget_)),
-      outcome_(new QLabel(widget_)) {
+      outcome_(new QLabel(widget_)),
+      unreviewed_(new QCheckBox(QStringLiteral("Not &yet reviewed"), window)) {
+  unreviewed_->setObjectName(QStringLiteral("UnreviewedOnly"));
+  unreviewed_->setToolTip(
+      QStringLiteral("Only the results never reviewed, or changed after signing"));
+  unreviewed_->setVisible(model_.KeepsSignatures());
+  connect(unreviewed_, &QCheckBox::toggled, this,
+          [this](bool only) { model_.SetUnreviewedOnly(only); });
   why_not_->setObjectName(QStringLiteral("NoSigning"));
   why_not_->setTextFormat(Qt::PlainText);
   why_not_->setWordWrap(true);
@@ -73,6 +81,8 @@ SigningCommands::SigningCommands(HistoryModel& model,
   connect(release_, &QToolButton::clicked, this, &SigningCommands::Release);
   ShowAvailability();
 }
+
+QWidget* SigningCommands::UnreviewedFilter() const { return unreviewed_; }
 
 std::vector<QWidget*> SigningCommands::TabOrder() const { return {review_, release_}; }
 

@@ -10,6 +10,7 @@
 #include "history/result_row.h"
 #include "history/signature.h"
 
+class QCheckBox;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -38,6 +39,9 @@ class SigningCommands : public QObject {
   // The buttons, or the reason, and what the last signing did: one part of
   // the window's row of commands.
   QWidget* Widget() const { return widget_; }
+  // "Not yet reviewed", the filter of the results still to review, beside
+  // the window's filter; hidden where the record keeps no signatures.
+  QWidget* UnreviewedFilter() const;
   // The buttons in the order Tab reaches them.
   std::vector<QWidget*> TabOrder() const;
 
@@ -60,6 +64,7 @@ class SigningCommands : public QObject {
   QToolButton* release_;
   QLabel* why_not_;
   QLabel* outcome_;
+  QCheckBox* unreviewed_;
 };
 
 }  // namespace ui
