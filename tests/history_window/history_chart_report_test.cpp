@@ -365,9 +365,14 @@ class HistoryChartReportTest : public QObject {
     QChartView* view = window.ChartView();
     ui::ControlChart* chart = window.Chart();
     QTRY_VERIFY(view->isVisible() && view->width() > 100);
-    const QPoint last = chart->PointPosition(11);
-    QTest::mouseMove(view->viewport(), last);
-    QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over the point");
+    // The point where the chart, laid out anew as the window settles, puts it.
+    QPoint last;
+    const auto hover_last = [&] {
+      last = chart->PointPosition(11);
+      QTest::mouseMove(view->viewport(), last);
+      return QToolTip::isVisible();
+    };
+    QTRY_VERIFY2(hover_last(), "no tooltip over the point");
     QCOMPARE(ui_test::ShownTooltip(), "Result 12 of Eu: " + window.Cell(13, 0) +
                                           ", 10.50 %, sample <b>Lot 7</b> / A1-2s (warning)");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, last);
@@ -639,16 +644,20 @@ class HistoryChartReportTest : public QObject {
     window.window().resize(1, 1);
     QTRY_COMPARE(window.window().size(), window.window().minimumSizeHint());
     QTRY_VERIFY(window.ChartView()->isVisible());
-    QStringList shown;
-    const QList<QGraphicsItem*> items = window.ChartView()->scene()->items();
-    for (QGraphicsItem* item : items) {
-      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-          text != nullptr && text->isVisible()) {
-        shown << QTextDocumentFragment::fromHtml(text->toHtml()).toPlainText();
+    // The legend is laid out once the chart's new size is taken.
+    const auto shown = [&] {
+      QStringList texts;
+      const QList<QGraphicsItem*> items = window.ChartView()->scene()->items();
+      for (QGraphicsItem* item : items) {
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text != nullptr && text->isVisible()) {
+          texts << QTextDocumentFragment::fromHtml(text->toHtml()).toPlainText();
+        }
       }
-    }
+      return texts;
+    };
     for (const char* name : {"Results", "Mean", "\u00B11s", "\u00B12s", "\u00B13s", "New limits"}) {
-      QVERIFY2(shown.contains(QString::fromUtf8(name)), qPrintable(shown.join(" | ")));
+      QTRY_VERIFY2(shown().contains(QString::fromUtf8(name)), qPrintable(shown().join(" | ")));
     }
   }
 };
