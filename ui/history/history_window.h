@@ -113,8 +113,8 @@ class HistoryWindow : public QMainWindow {
   void ReadControlSamples();
   // The control sample to chart, if the selection or the current row is one.
   const history::ControlSample* ChartedControlSample() const;
-  // The chart under a row of "Control samples…", the charted sample's
-  // state and the corrective action's button.
+  // The chart with the control sample's state and the corrective action's
+  // button beside it.
   QWidget* ControlPart(QWidget* chart);
   // Asks for the corrective action of the charted sample's latest
   // rejection without one.
