@@ -175,8 +175,9 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
 
   auto* commands = new QHBoxLayout;
   std::vector<QWidget*> buttons;
-  for (QAction* action : {copy_, save_, import_, delete_, clear_, print_, export_pdf_, method_,
-                          control_samples_, restore_}) {
+  // "Control samples…" is over the chart it sets up.
+  for (QAction* action :
+       {copy_, save_, import_, delete_, clear_, print_, export_pdf_, method_, restore_}) {
     auto* button = new QToolButton(this);
     buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
@@ -495,6 +496,10 @@ SelectionSummary HistoryWindow::SelectedSummary(bool rows) {
     return SummariseSums(sums, model_->rowCount() > sums.count, core::DecimalMark());
   }
   return SummariseSelection(SelectedResults(), core::DecimalMark(), method_of);
+}
+
+bool HistoryWindow::SummedSelection() const {
+  return AllRowsSelected() && model_->rowCount() > kSummedRows;
 }
 
 bool HistoryWindow::AllRowsSelected() const {

@@ -82,6 +82,8 @@ class HistoryWindow : public QMainWindow {
   // from the store's sums beyond kSummedRows rows.
   bool AllRowsSelected() const;
   static constexpr int kSummedRows = 10'000;
+  // All of more than kSummedRows rows: summed by the store, never read.
+  bool SummedSelection() const;
   // The ids of the selected results that are deleted, or that are not.
   std::vector<std::int64_t> SelectedIds(bool deleted) const;
   // The summary of the selection, with the method of its element; without
@@ -113,8 +115,8 @@ class HistoryWindow : public QMainWindow {
   void ReadControlSamples();
   // The control sample to chart, if the selection or the current row is one.
   const history::ControlSample* ChartedControlSample() const;
-  // The chart with the control sample's state and the corrective action's
-  // button beside it.
+  // The chart under a row of "Control samples…", the charted sample's
+  // state and the corrective action's button.
   QWidget* ControlPart(QWidget* chart);
   // Asks for the corrective action of the charted sample's latest
   // rejection without one.

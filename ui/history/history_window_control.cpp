@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -38,26 +39,29 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 QWidget* HistoryWindow::ControlPart(QWidget* chart) {
   auto* part = new QWidget(this);
-  auto* beside = new QVBoxLayout;
+  // A row over the chart, so that the window is no wider for it: the
+  // command that sets control samples up, the charted sample's state, and
+  // its corrective action.
+  auto* above = new QHBoxLayout;
+  auto* samples = new QToolButton(part);
+  samples->setObjectName(control_samples_->objectName() + QStringLiteral("Button"));
+  samples->setDefaultAction(control_samples_);
   control_state_ = new QLabel(part);
   control_state_->setObjectName(QStringLiteral("ControlState"));
   // Read by screen readers as its text, as any label.
   control_state_->setTextFormat(Qt::PlainText);
-  control_state_->setWordWrap(true);
   control_state_->setVisible(false);
   corrective_action_ = new QPushButton(QStringLiteral("Corrective &action…"), part);
   corrective_action_->setObjectName(QStringLiteral("CorrectiveActionButton"));
   corrective_action_->setVisible(false);
   connect(corrective_action_, &QPushButton::clicked, this, &HistoryWindow::AskCorrectiveAction);
-  beside->addWidget(control_state_);
-  beside->addWidget(corrective_action_);
-  beside->addStretch();
-  auto* layout = new QHBoxLayout(part);
+  above->addWidget(samples);
+  above->addWidget(control_state_, 1);
+  above->addWidget(corrective_action_);
+  auto* layout = new QVBoxLayout(part);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(above);
   layout->addWidget(chart, 1);
-  layout->addLayout(beside);
-  // Narrow beside the chart: the state is a few words.
-  control_state_->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('m')) * 16);
   return part;
 }
 
@@ -90,7 +94,15 @@ const history::ControlSample* HistoryWindow::ChartedControlSample() const {
   // of the current row.
   std::optional<std::pair<std::string, std::string>> chosen;
   bool one = true;
-  for (const history::RecordedResult& result : SelectedResults()) {
+  if (SummedSelection()) {
+    // Every one of many rows: the store's sums tell whether they are one
+    // sample's, without the rows.
+    const history::QuerySums& sums = model_->ShownSums();
+    one = sums.count > 0 && sums.one_element && sums.one_label;
+    if (one) chosen = std::pair{sums.label, sums.element};
+  }
+  for (const history::RecordedResult& result :
+       SummedSelection() ? std::vector<history::RecordedResult>() : SelectedResults()) {
     if (result.deleted_at) continue;
     const std::pair<std::string, std::string> of{result.label, result.result.element};
     if (!chosen) {
@@ -147,8 +159,9 @@ void HistoryWindow::UpdateChart() {
   charted_sample_.reset();
   control_state_->setVisible(false);
   corrective_action_->setVisible(false);
-  const SelectionSummary summary = SelectedSummary();
-  const bool one_sample = summary.replicates.kind == history::SummaryKind::kStatistics &&
+  const SelectionSummary summary = SelectedSummary(false);
+  const bool one_sample = summary.summed == 0 &&
+                          summary.replicates.kind == history::SummaryKind::kStatistics &&
                           summary.live.size() <= kChartedResults &&
                           std::all_of(summary.live.begin(), summary.live.end(),
                                       [&](const history::RecordedResult& result) {
