@@ -238,21 +238,26 @@ Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) 
   return MarkDeletedUpTo(last_id, audit_head, {});
 }
 
-std::int64_t PgStore::CountWhere(std::string_view where, std::initializer_list<Param> params) {
-  std::string sql = "SELECT count(*) FROM titration.results WHERE ";
-  sql += where;
-  const Result count = Run(sql, params);
-  return count.ok() ? Number(count.Text(0, 0)) : 0;
-}
-
 std::int64_t PgStore::Count(Visibility visibility) {
-  return CountWhere(visibility == Visibility::kLive ? "deleted_at IS NULL" : "true", {});
+  // Kept by the server with every change: a record of millions of rows is
+  // not counted at each opening.
+  const Result count =
+      Run(visibility == Visibility::kLive ? "SELECT live_results FROM titration.result_counts"
+                                          : "SELECT all_results FROM titration.result_counts");
+  return count.ok() && count.rows() == 1 ? Number(count.Text(0, 0)) : 0;
 }
 
 std::int64_t PgStore::CountUpTo(std::int64_t last_id, Visibility visibility) {
-  return CountWhere(visibility == Visibility::kLive ? "id <= $1::bigint AND deleted_at IS NULL"
-                                                    : "id <= $1::bigint",
-                    {std::to_string(last_id)});
+  // The record's count less the few rows after the last one shown, in one
+  // snapshot.
+  const Result count =
+      Run(visibility == Visibility::kLive
+              ? "SELECT c.live_results - (SELECT count(*) FROM titration.results"
+                " WHERE id > $1::bigint AND deleted_at IS NULL) FROM titration.result_counts c"
+              : "SELECT c.all_results - (SELECT count(*) FROM titration.results"
+                " WHERE id > $1::bigint) FROM titration.result_counts c",
+          {std::to_string(last_id)});
+  return count.ok() && count.rows() == 1 ? Number(count.Text(0, 0)) : 0;
 }
 
 std::vector<RecordedResult> PgStore::Page(std::string_view where, std::string_view order,

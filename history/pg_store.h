@@ -131,7 +131,6 @@ class PgStore final : public Store {
   std::vector<RecordedResult> Page(std::string_view where, std::string_view order,
                                    Visibility visibility, std::int64_t key, std::size_t limit,
                                    std::int64_t offset);
-  std::int64_t CountWhere(std::string_view where, std::initializer_list<pg::Param> params);
   // One statement of any number of values, sent again as Run does.
   pg::Result RunQuery(std::string_view sql, std::span<const pg::Param> params);
   // A page of a query's rows from the row `id` (0: from the end it starts

@@ -116,12 +116,17 @@ TEST(LabChain, ConcurrentWritersChainEveryRowOntoTheOneBefore) {
   Connection connection = Superuser(database);
   const Result counts = connection.Execute(
       "SELECT count(*), count(DISTINCT previous_hash), max(seq),"
-      " (SELECT count(*) FROM titration.results) FROM titration.audit");
+      " (SELECT count(*) FROM titration.results),"
+      " (SELECT all_results || ' ' || live_results FROM titration.result_counts)"
+      " FROM titration.audit");
   ASSERT_TRUE(counts.ok());
   EXPECT_EQ(counts.Text(0, 0), std::to_string(rows));
   EXPECT_EQ(counts.Text(0, 1), std::to_string(rows)) << "no two rows chained onto one";
   EXPECT_EQ(counts.Text(0, 2), std::to_string(rows));
   EXPECT_EQ(counts.Text(0, 3), std::to_string(kWriters * kPresses));
+  // The count the server keeps, as the writers in turn left it.
+  EXPECT_EQ(counts.Text(0, 4),
+            std::to_string(kWriters * kPresses) + " " + std::to_string(kWriters * kPresses));
 }
 
 }  // namespace
