@@ -17,12 +17,13 @@ using pg::Result;
 
 // The columns of a result, times as whole seconds since 1970 for the
 // bench's own clock to show, and the full name of who recorded it (the role
-// itself if the lab's list has no name for it).
+// itself if the lab's list has no name for it), and the lot and K it was
+// computed with.
 constexpr std::string_view kColumns =
     "id, floor(extract(epoch FROM pressed_at))::bigint, element, sample_mass, volume_edta,"
     " volume_x, content_hundredths, label, floor(extract(epoch FROM deleted_at))::bigint, uuid,"
     " origin, coalesce((SELECT full_name FROM titration.people WHERE role_name = recorded_by),"
-    " recorded_by)";
+    " recorded_by), titrant_lot, titrant_factor, titrant_expired";
 
 std::int64_t Number(std::string_view text) {
   std::int64_t value = 0;
@@ -51,6 +52,11 @@ std::vector<RecordedResult> RowsOfResult(const Result& result) {
     recorded.result.uuid = std::string(result.Text(row, 9));
     recorded.result.origin = result.Text(row, 10) == "web" ? Origin::kWeb : Origin::kDesktop;
     recorded.analyst = std::string(result.Text(row, 11));
+    if (!result.IsNull(row, 12)) {
+      recorded.result.titrant =
+          TitrantUse{std::string(result.Text(row, 12)), std::string(result.Text(row, 13)),
+                     result.Text(row, 14) == "t"};
+    }
     rows.push_back(std::move(recorded));
   }
   return rows;
@@ -104,52 +110,23 @@ Outcome PgStore::Change(std::string_view sql, std::initializer_list<Param> param
   return Outcome::Done();
 }
 
-namespace {
-
-constexpr std::string_view kNoLots = "the lab server keeps no titrant lots yet";
-constexpr std::string_view kNoMethods = "the lab server keeps no methods yet";
-constexpr std::string_view kNoControlSamples = "the lab server keeps no control samples yet";
-
-}  // namespace
-
-TitrantLots PgStore::ReadTitrantLots() { return {{}, std::nullopt, std::string(kNoLots)}; }
-
-Insertion PgStore::AddTitrantLot(const TitrantLot&, std::string_view) {
-  return {0, std::string(kNoLots)};
-}
-
-Outcome PgStore::SetCurrentTitrantLot(std::optional<std::int64_t>, std::string_view) {
-  return Outcome::Failed(std::string(kNoLots));
-}
-
-MethodRead PgStore::ReadMethod(std::string_view) { return {std::nullopt, std::string(kNoMethods)}; }
-
-Outcome PgStore::SetMethod(std::string_view, const ElementMethod&, std::string_view) {
-  return Outcome::Failed(std::string(kNoMethods));
-}
-
-ControlSamples PgStore::ReadControlSamples() { return {{}, std::string(kNoControlSamples)}; }
-
-Insertion PgStore::AddControlSample(std::string_view, std::string_view, const ControlLimits&,
-                                    std::string_view) {
-  return {0, std::string(kNoControlSamples)};
-}
-
-Insertion PgStore::AddControlLimits(std::int64_t, const ControlLimits&, std::string_view) {
-  return {0, std::string(kNoControlSamples)};
-}
-
 Insertion PgStore::Insert(const NewResult& result) {
-  if (result.titrant) return {0, std::string(kNoLots)};
   const std::string uuid = result.uuid.empty() ? NewUuid() : result.uuid;
+  // A result computed with a lot keeps the lot's name, its K and whether it
+  // had expired, as the bench computed it.
+  const std::optional<TitrantUse>& titrant = result.titrant;
   const Result inserted =
       Run("WITH inserted AS (INSERT INTO titration.results (uuid, pressed_at, element, sample_mass,"
-          " volume_edta, volume_x, content_hundredths, origin)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (uuid) DO NOTHING RETURNING id)"
+          " volume_edta, volume_x, content_hundredths, origin, titrant_lot, titrant_factor,"
+          " titrant_expired)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11::boolean)"
+          " ON CONFLICT (uuid) DO NOTHING RETURNING id)"
           " SELECT id FROM inserted UNION ALL SELECT id FROM titration.results"
           " WHERE uuid = $1::uuid AND recorded_by = session_user LIMIT 1",
           {uuid, result.time, result.element, result.sample_mass, result.volume_edta,
-           result.volume_x, std::to_string(result.content_hundredths), OriginText(result.origin)});
+           result.volume_x, std::to_string(result.content_hundredths), OriginText(result.origin),
+           titrant ? Param(titrant->lot) : Param(), titrant ? Param(titrant->factor) : Param(),
+           titrant ? Param(titrant->expired ? "true" : "false") : Param()});
   if (!inserted.ok()) return {0, inserted.error()->message};
   if (inserted.rows() == 1) return {Number(inserted.Text(0, 0)), {}};
   // An earlier sending that committed while this one waited, which the

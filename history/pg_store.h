@@ -78,19 +78,17 @@ class PgStore final : public Store {
   bool ForEachRow(Visibility visibility,
                   const std::function<bool(const RecordedResult&)>& take) override;
   std::vector<AuditEntry> AuditOf(std::int64_t id) override;
-  // The lab server's schema has no titrant lots yet: these are refused
-  // with that reason, and so is a press computed with a lot, rather than
-  // recorded without the lot it was computed with.
+  // Lots, methods and control samples are the lab's, shared by every
+  // bench: the server lets reviewers and administrators alone change them
+  // and writes who did in its audit trail (`by` is not sent: it is the
+  // session's role). history/pg_store_titrant_lots.cpp, _methods.cpp,
+  // _control_samples.cpp.
   TitrantLots ReadTitrantLots() override;
   Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) override;
   Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) override;
-  // Nor methods: refused with that reason, so a bench's line shows no
-  // decision rather than one of a method no reviewer set.
   MethodRead ReadMethod(std::string_view element) override;
   Outcome SetMethod(std::string_view element, const ElementMethod& method,
                     std::string_view by) override;
-  // Nor control samples: refused with that reason, rather than limits kept
-  // on one bench that the lab's other benches would never judge by.
   ControlSamples ReadControlSamples() override;
   Insertion AddControlSample(std::string_view label, std::string_view element,
                              const ControlLimits& first, std::string_view by) override;
@@ -137,6 +135,9 @@ class PgStore final : public Store {
   // at) and `offset` rows on, in its order or, `backwards`, against it.
   std::vector<RecordedResult> QueryPage(const RowQuery& query, bool backwards, std::int64_t id,
                                         std::int64_t offset, std::size_t limit);
+  // `step` in one transaction, committed when it gives no error; begun once
+  // more on a new connection when the old one broke. The error, or "".
+  std::string InTransaction(const std::function<std::string()>& step);
 
   pg::Connection connection_;
   std::string last_sqlstate_;
