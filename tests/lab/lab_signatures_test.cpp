@@ -202,6 +202,51 @@ TEST_F(LabSignatures, ReviewThenReleaseIsKeptAndAReleasedResultNeverChanges) {
   EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
 }
 
+// Four eyes are two people: a second role under a reviewer's full name
+// (trimmed, in other case) is refused through the program and as raw SQL,
+// so that no one reviews their own results under a name that reads as
+// somebody else's; the refused role is not left behind either.
+TEST_F(LabSignatures, AFullNameNamesOnePerson) {
+  const std::string conninfo = Conninfo(TestCluster::kSuperuser, kDatabase);
+  const ProgramRun twin = Lab({"add-person", conninfo, "rita_two", " rita REVIEWER ", "--analyst"});
+  EXPECT_EQ(twin.status, 2) << twin.out << twin.err;
+  EXPECT_NE(twin.err.find("is already the name of the role rita"), std::string::npos) << twin.err;
+  EXPECT_NE(twin.err.find("SQLSTATE 23505"), std::string::npos) << twin.err;
+
+  // The same role again with the name it has keeps working.
+  const ProgramRun same = Lab({"add-person", conninfo, "rita", "Rita Reviewer", "--reviewer"});
+  EXPECT_EQ(same.status, 0) << same.err;
+
+  const struct {
+    const char* what;
+    const char* sql;
+  } attempts[] = {
+      {"a new row under rita's name",
+       "INSERT INTO titration.people (role_name, full_name) VALUES ('rita_three', 'Rita "
+       "Reviewer')"},
+      {"bob renamed to rita's name",
+       "UPDATE titration.people SET full_name = 'rita reviewer  '"
+       " WHERE role_name = 'bob'"},
+      {"add_person with rita's name",
+       "SELECT titration.add_person('rita_four', 'RITA Reviewer', 'titration_analyst')"},
+  };
+  Connection superuser = Superuser(kDatabase);
+  for (const auto& attempt : attempts) {
+    const Result result = superuser.Execute(attempt.sql);
+    ASSERT_FALSE(result.ok()) << attempt.what << " was let";
+    EXPECT_EQ(result.error()->sqlstate, "23505") << attempt.what << ": " << result.error()->message;
+  }
+  EXPECT_EQ(std::string(superuser
+                            .Execute("SELECT (SELECT count(*) FROM titration.people WHERE"
+                                     " lower(btrim(full_name)) = 'rita reviewer') || ','"
+                                     " || (SELECT count(*) FROM pg_roles WHERE rolname IN"
+                                     " ('rita_two', 'rita_three', 'rita_four'))"
+                                     " || ',' || (SELECT full_name FROM titration.people"
+                                     " WHERE role_name = 'bob')")
+                            .Text(0, 0)),
+            "1,0,Bob Analyst");
+}
+
 // The superuser going round the triggers: verify names the signature or
 // the result that no longer matches the trail.
 TEST(LabSignaturesVerify, VerifyNamesASignatureOrStateChangedRoundTheTriggers) {
