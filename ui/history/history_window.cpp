@@ -102,6 +102,13 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &HistoryWindow::KeepPlace);
   table_->setObjectName(QStringLiteral("HistoryTable"));
   table_->setAccessibleName(QStringLiteral("Results"));
+  // Rows of one fixed height and no per-row sizing keep a long history
+  // as quick to open and scroll as a short one. Set before the model: a
+  // default size set after it is told to each of the model's rows.
+  QHeaderView* rows = table_->verticalHeader();
+  rows->setVisible(false);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(fontMetrics().height() + 6);
   table_->setModel(model_);
   table_->setItemDelegate(new HistoryCellDelegate(table_));
   // Tab leaves the table: the arrow keys move between its cells.
@@ -115,12 +122,6 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   table_->setItemDelegateForColumn(HistoryModel::kSample, new LabelDelegate(table_));
   table_->setWordWrap(false);
   table_->setAlternatingRowColors(true);
-  // Rows of one fixed height and no per-row sizing keep a long history
-  // as quick to open and scroll as a short one.
-  QHeaderView* rows = table_->verticalHeader();
-  rows->setVisible(false);
-  rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setDefaultSectionSize(fontMetrics().height() + 6);
   // A few rows stay in view however small the window, beside the chart.
   table_->setMinimumHeight(5 * rows->defaultSectionSize() + 2 * table_->frameWidth());
   QHeaderView* columns = table_->horizontalHeader();
