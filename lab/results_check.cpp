@@ -11,12 +11,14 @@ using history::pg::Result;
 // trail (its utc_text). A result uploaded from a bench's own record deleted
 // there arrives deleted, at the time its upload row says. Insert rows
 // written before the trail recorded where a result was pressed have no
-// origin to compare.
+// origin to compare; a correction's insert row names what it replaces, with
+// the reason as the row's reason.
 constexpr std::string_view kFirstMismatch =
     "WITH trail AS ("
     "  SELECT result_id,"
     "    count(*) FILTER (WHERE what = 'insert') AS inserts,"
     "    (array_agg(new_value ORDER BY seq) FILTER (WHERE what = 'insert'))[1] AS inserted,"
+    "    (array_agg(reason ORDER BY seq) FILTER (WHERE what = 'insert'))[1] AS inserted_reason,"
     "    (array_agg(new_value ORDER BY seq DESC) FILTER (WHERE what = 'label'))[1] AS label,"
     "    (array_agg(CASE WHEN what = 'upload' THEN 'delete' ELSE what END ORDER BY seq DESC)"
     "      FILTER (WHERE what IN ('delete', 'restore') OR uploaded_deleted IS NOT NULL))[1]"
@@ -43,7 +45,12 @@ constexpr std::string_view kFirstMismatch =
     "      'label', t.inserted::jsonb ->> 'label')"
     "      || CASE WHEN t.inserted::jsonb ? 'origin'"
     "           THEN jsonb_build_object('origin', r.origin) ELSE '{}' END"
+    "      || CASE WHEN r.replaces IS NOT NULL OR t.inserted::jsonb ? 'replaces'"
+    "           THEN jsonb_build_object('replaces', r.replaces) ELSE '{}' END"
     "      THEN 'its fields or content are not those its insert row recorded'"
+    "    WHEN r.replaced_because IS DISTINCT FROM"
+    "        CASE WHEN t.inserted::jsonb ? 'replaces' THEN t.inserted_reason END"
+    "      THEN 'the reason it corrects another result is not the one its insert row recorded'"
     "    WHEN r.label IS DISTINCT FROM coalesce(t.label, t.inserted::jsonb ->> 'label')"
     "      THEN 'its label is not the one its trail ends with'"
     "    WHEN (r.deleted_at IS NOT NULL) <> coalesce(t.deletion = 'delete', false)"

@@ -247,6 +247,122 @@ TEST_F(LabSignatures, AFullNameNamesOnePerson) {
             "1,0,Bob Analyst");
 }
 
+// A released result stays as it is: its correction is a new result that
+// names it, with a reason, kept in the correction's insert row; the server
+// refuses a correction without a reason, of another element, of a result
+// corrected already or marked deleted, and any later change of either.
+TEST_F(LabSignatures, ACorrectionIsANewResultNamingTheOneItReplaces) {
+  Connection alice = As("alice", kDatabase);
+  Connection rita = As("rita", kDatabase);
+  const std::string released = Press(alice, 30);
+  for (const char* meaning : {"reviewed", "released"}) {
+    ASSERT_TRUE(
+        rita.Execute("SELECT titration.sign(ARRAY[$1::bigint], $2)", {released, meaning}).ok());
+  }
+  const std::string deleted = Press(alice, 31);
+  ASSERT_TRUE(
+      alice.Execute("SELECT titration.mark_deleted(ARRAY[$1::bigint], 'spilt')", {deleted}).ok());
+
+  const auto correct = [&](int n, const std::string& replaces, std::string_view element,
+                           const Param& reason) {
+    return alice.Execute(
+        "INSERT INTO titration.results (uuid, pressed_at, element, sample_mass, volume_edta,"
+        " volume_x, content_hundredths, replaces, replaced_because)"
+        " VALUES ($1, now(), $2, '0.5', '10', '10.2', 1530, $3, $4) RETURNING id",
+        {Uuid(n), element, replaces, reason});
+  };
+  const struct {
+    const char* what;
+    int n;
+    std::string replaces;
+    const char* element;
+    Param reason;
+    std::string_view sqlstate;
+  } refused[] = {
+      {"with no reason", 32, released, "Eu", Param(), "23514"},
+      {"with a blank reason", 33, released, "Eu", Param("  "), "23514"},
+      {"of another element", 34, released, "Gd", Param("misread burette"), "23514"},
+      {"of a result marked deleted", 35, deleted, "Eu", Param("misread burette"), "23514"},
+      {"of no result", 36, "999999", "Eu", Param("misread burette"), "23503"},
+  };
+  for (const auto& attempt : refused) {
+    const Result result = correct(attempt.n, attempt.replaces, attempt.element, attempt.reason);
+    ASSERT_FALSE(result.ok()) << "a correction " << attempt.what << " was kept";
+    EXPECT_EQ(result.error()->sqlstate, attempt.sqlstate)
+        << attempt.what << ": " << result.error()->message;
+  }
+
+  const Result kept = correct(37, released, "Eu", Param("misread burette"));
+  ASSERT_TRUE(kept.ok()) << kept.error()->message;
+  const std::string correction(kept.Text(0, 0));
+  const Result twice = correct(38, released, "Eu", Param("again"));
+  ASSERT_FALSE(twice.ok());
+  EXPECT_EQ(twice.error()->sqlstate, "23505") << twice.error()->message;
+
+  Connection superuser = Superuser(kDatabase);
+  const Result trail = superuser.Execute(
+      "SELECT new_value::jsonb ->> 'replaces', reason FROM titration.audit"
+      " WHERE what = 'insert' AND result_id = $1::bigint",
+      {correction});
+  ASSERT_EQ(trail.rows(), 1);
+  EXPECT_EQ(trail.Text(0, 0), released);
+  EXPECT_EQ(trail.Text(0, 1), "misread burette");
+  EXPECT_EQ(StateOf(released), "released");
+
+  const Attempt changes[] = {
+      {"alice",
+       "unnames what her correction replaces",
+       "UPDATE titration.results SET replaces = NULL, replaced_because = NULL WHERE id = $1",
+       {correction}},
+      {"postgres",
+       "changes a correction's reason, as the owner",
+       "UPDATE titration.results SET replaced_because = 'other' WHERE id = $1",
+       {correction}},
+  };
+  for (const Attempt& attempt : changes) ExpectRefused(attempt);
+
+  const ProgramRun verify = Lab({"verify", Conninfo("bob", kDatabase)});
+  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+}
+
+// What a correction replaces and why, changed round the triggers, is found
+// by verify.
+TEST(LabCorrectionsVerify, VerifyNamesACorrectionChangedRoundTheTriggers) {
+  const struct {
+    const char* database;
+    const char* tampering;
+    const char* named;
+  } cases[] = {
+      {"corrections_replaces",
+       "UPDATE titration.results SET replaces = NULL,"
+       " replaced_because = NULL WHERE id = 2",
+       "result 2 does not match its audit trail: its fields or content are not those"},
+      {"corrections_reason", "UPDATE titration.results SET replaced_because = 'other' WHERE id = 2",
+       "result 2 does not match its audit trail: the reason it corrects another result is not"},
+  };
+  for (const auto& c : cases) {
+    SetUpLab(c.database);
+    Connection alice = As("alice", c.database);
+    ASSERT_EQ(Press(alice, 1), "1");
+    const Result corrected = alice.Execute(
+        "INSERT INTO titration.results (uuid, pressed_at, element, sample_mass, volume_edta,"
+        " volume_x, content_hundredths, replaces, replaced_because)"
+        " VALUES ($1, now(), 'Eu', '0.5', '10', '10.2', 1530, 1, 'misread burette')",
+        {Uuid(2)});
+    ASSERT_TRUE(corrected.ok()) << corrected.error()->message;
+    const ProgramRun clean = Lab({"verify", Conninfo("bob", c.database)});
+    ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+    Connection superuser = Superuser(c.database);
+    ASSERT_TRUE(superuser.Execute("SET session_replication_role = replica").ok());
+    const Result tampered = superuser.Execute(c.tampering);
+    ASSERT_TRUE(tampered.ok()) << tampered.error()->message;
+    ASSERT_EQ(tampered.affected_rows(), 1);
+    const ProgramRun verify = Lab({"verify", Conninfo("bob", c.database)});
+    EXPECT_EQ(verify.status, 1) << c.database << ": " << verify.out;
+    EXPECT_TRUE(verify.out.starts_with(c.named)) << c.database << ": " << verify.out;
+  }
+}
+
 // The superuser going round the triggers: verify names the signature or
 // the result that no longer matches the trail.
 TEST(LabSignaturesVerify, VerifyNamesASignatureOrStateChangedRoundTheTriggers) {
