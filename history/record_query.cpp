@@ -283,14 +283,34 @@ QueryPlace Record::CountAndPositionOf(const RowQuery& query, std::int64_t id) {
 }
 
 QuerySums Record::SumsOf(const RowQuery& query) {
-  const Sql sql = Select(
-      "count(*), coalesce(sum(content_hundredths), 0),"
-      " coalesce(sum(content_hundredths * content_hundredths), 0), min(content_hundredths),"
-      " max(content_hundredths), min(element), max(element), min(label), max(label),"
-      " typeof(coalesce(sum(content_hundredths * content_hundredths), 0))",
-      query);
-  sqlite::Statement& sums = Prepared(sql.text);
-  Bind(sums, sql.values);
+  // The live rows of the whole record: the sums from the content's index
+  // alone, the extremes each from the end of its index. Otherwise one
+  // pass over the matching rows.
+  const bool whole = query.visibility == Visibility::kLive && query.filter.empty() &&
+                     query.analyst.empty() && !query.from && !query.until;
+  constexpr std::string_view kLive = " FROM results WHERE deleted_at IS NULL)";
+  const Sql where = Where(query);
+  std::string text;
+  if (whole) {
+    text = "SELECT n, s, q, typeof(q), (SELECT min(content_hundredths)" + std::string(kLive) +
+           ", (SELECT max(content_hundredths)" + std::string(kLive) + ", (SELECT min(element)" +
+           std::string(kLive) + ", (SELECT max(element)" + std::string(kLive) +
+           ", (SELECT min(label)" + std::string(kLive) + ", (SELECT max(label)" +
+           std::string(kLive) +
+           " FROM (SELECT count(*) AS n, coalesce(sum(c), 0) AS s, coalesce(sum(c * c), 0) AS q"
+           " FROM (SELECT content_hundredths AS c FROM results INDEXED BY results_live_content"
+           " WHERE deleted_at IS NULL))";
+  } else {
+    text =
+        "SELECT n, s, q, typeof(q), lo, hi, e0, e1, l0, l1 FROM (SELECT count(*) AS n,"
+        " coalesce(sum(content_hundredths), 0) AS s,"
+        " coalesce(sum(content_hundredths * content_hundredths), 0) AS q,"
+        " min(content_hundredths) AS lo, max(content_hundredths) AS hi, min(element) AS e0,"
+        " max(element) AS e1, min(label) AS l0, max(label) AS l1 FROM results" +
+        where.text + ")";
+  }
+  sqlite::Statement& sums = Prepared(text);
+  if (!whole) Bind(sums, where.values);
   QuerySums read;
   if (sums.Step() != SQLITE_ROW) {
     // An overflow of the sums is told, never wrapped.
@@ -300,7 +320,7 @@ QuerySums Record::SumsOf(const RowQuery& query) {
   }
   // A square beyond 64 bits becomes a floating value in SQLite: never
   // exact, so refused.
-  if (sums.Text(9) != "integer") {
+  if (sums.Text(3) != "integer") {
     read.error = "the sum of squares is beyond 64 bits (integer overflow)";
     sums.Reset();
     return read;
@@ -308,13 +328,13 @@ QuerySums Record::SumsOf(const RowQuery& query) {
   read.count = sums.Integer(0);
   read.sum = sums.Integer(1);
   read.squares = sums.Integer(2);
-  read.smallest = sums.Integer(3);
-  read.largest = sums.Integer(4);
+  read.smallest = sums.Integer(4);
+  read.largest = sums.Integer(5);
   if (read.count > 0) {
-    read.element = sums.Text(5);
-    read.one_element = read.element == sums.Text(6);
-    read.label = sums.Text(7);
-    read.one_label = read.label == sums.Text(8);
+    read.element = sums.Text(6);
+    read.one_element = read.element == sums.Text(7);
+    read.label = sums.Text(8);
+    read.one_label = read.label == sums.Text(9);
   }
   sums.Reset();
   return read;

@@ -48,7 +48,14 @@ void HistoryModel::WatchRows() {
   connect(this, &QAbstractItemModel::modelReset, this, forget);
   connect(this, &QAbstractItemModel::rowsInserted, this, forget);
   connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
-  connect(this, &QAbstractItemModel::dataChanged, this, forget);
+  // A mark's font or note changes no sum.
+  connect(
+      this, &QAbstractItemModel::dataChanged, this,
+      [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+        if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole)) {
+          sums_.reset();
+        }
+      });
   // Connected here, before any view's selection model, so that the flag is
   // up when that model is told.
   connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { removing_rows_ = true; });
@@ -147,7 +154,20 @@ void HistoryModel::ReadPageAround(int row, std::int64_t id) const {
   rows.push_back(std::move(itself.front()));
   rows.insert(rows.end(), std::make_move_iterator(later.begin()),
               std::make_move_iterator(later.end()));
-  pages_.emplace(page, std::move(rows));
+  const std::vector<history::RecordedResult>& read =
+      pages_.emplace(page, std::move(rows)).first->second;
+  // A screenful around the row may reach into the next page either way:
+  // read by key too, never by its distance from an end.
+  constexpr int kScreenful = 64;
+  if (row - start < kScreenful && page > 0 && !pages_.contains(page - 1)) {
+    pages_.emplace(page - 1, store_.QueryRowsBefore(query, read.front().id, kPageSize));
+  }
+  const int end = start + static_cast<int>(read.size());
+  if (end - row <= kScreenful && end < count_ && !pages_.contains(page + 1)) {
+    pages_.emplace(page + 1, store_.QueryRowsAfter(
+                                 query, read.back().id,
+                                 static_cast<std::size_t>(std::min(kPageSize, count_ - end))));
+  }
 }
 
 std::optional<int> HistoryModel::QueriedRowOfId(std::int64_t id) const {

@@ -491,7 +491,7 @@ SelectionSummary HistoryWindow::SelectedSummary(bool rows) {
   const auto method_of = [this](const std::string& element) {
     return model_->MethodOf(QString::fromStdString(element)).method;
   };
-  if (!rows && AllRowsSelected() && model_->rowCount() > kSummedRows) {
+  if (!rows && SummedSelection()) {
     // Added up by the store: a million rows never come into memory.
     const history::QuerySums& sums = model_->ShownSums();
     return SummariseSums(sums, model_->rowCount() > sums.count, core::DecimalMark());
