@@ -8,6 +8,7 @@ enum ExitStatus : int {
   kDone = 0,
   kChainBroken = 1,  // verify: an audit row does not fit
   kRefused = 2,      // the server refused a step (its SQLSTATE and message shown)
+  kLoginOpen = 3,    // check-logins: a reviewer may log in without a password
   kUsageError = 64,
   kUnavailable = 69,  // no connection to the server
 };

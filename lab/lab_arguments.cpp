@@ -56,11 +56,12 @@ LabArguments ParseLabArguments(std::span<const char* const> args) {
   if (command == "--help" && rest.empty()) return HelpCommand{};
   if (command == "--version" && rest.empty()) return VersionCommand{};
   if (command == "add-person") return ParseAddPerson(rest);
-  if (command == "init" || command == "verify") {
+  if (command == "init" || command == "verify" || command == "check-logins") {
     if (rest.size() != 1 || rest[0].starts_with("--")) {
       return UsageError{std::string(command) + " takes one CONNINFO"};
     }
     if (command == "init") return InitCommand{std::string(rest[0])};
+    if (command == "check-logins") return CheckLoginsCommand{std::string(rest[0])};
     return VerifyCommand{std::string(rest[0])};
   }
   return UsageError{"unknown command " + std::string(command)};

@@ -19,14 +19,17 @@ struct AddPersonCommand {
 struct VerifyCommand {
   std::string conninfo;
 };
+struct CheckLoginsCommand {
+  std::string conninfo;
+};
 struct HelpCommand {};
 struct VersionCommand {};
 struct UsageError {
   std::string message;
 };
 
-using LabArguments = std::variant<InitCommand, AddPersonCommand, VerifyCommand, HelpCommand,
-                                  VersionCommand, UsageError>;
+using LabArguments = std::variant<InitCommand, AddPersonCommand, VerifyCommand, CheckLoginsCommand,
+                                  HelpCommand, VersionCommand, UsageError>;
 
 // `args` without the program's name.
 LabArguments ParseLabArguments(std::span<const char* const> args);

@@ -10,6 +10,7 @@
 #include "lab/exit_status.h"
 #include "lab/lab_arguments.h"
 #include "lab/lab_usage.h"
+#include "lab/login_check.h"
 #include "lab/migrations.h"
 #include "lab/people.h"
 #include "lab/results_check.h"
@@ -99,6 +100,22 @@ int Verify(const VerifyCommand& command, std::ostream& out, std::ostream& err) {
   return kDone;
 }
 
+int CheckLoginsRun(const CheckLoginsCommand& command, std::ostream& out, std::ostream& err) {
+  std::optional<Connection> connection = Connect(command.conninfo, err);
+  if (!connection) return kUnavailable;
+  const LoginCheck check = CheckLogins(*connection);
+  if (check.error) return Refused(*check.error, err);
+  for (const OpenLogin& open : check.open) {
+    out << "pg_hba.conf line " << open.line << " (" << open.type << ", " << open.method
+        << ") may let a reviewer in without a password: a signature made through it proves "
+           "nothing; put a scram-sha-256 line for +titration_reviewer before it\n";
+  }
+  if (!check.open.empty()) return kLoginOpen;
+  out << "every line of pg_hba.conf that lets a reviewer in asks for a password (as the file "
+         "reads now: reload the server after changing it)\n";
+  return kDone;
+}
+
 }  // namespace
 
 int RunLabCommandLine(std::span<const char* const> args, std::ostream& out, std::ostream& err) {
@@ -119,6 +136,8 @@ int RunLabCommandLine(std::span<const char* const> args, std::ostream& out, std:
           return Init(command, out, err);
         } else if constexpr (std::is_same_v<Command, AddPersonCommand>) {
           return AddPersonCommandRun(command, out, err);
+        } else if constexpr (std::is_same_v<Command, CheckLoginsCommand>) {
+          return CheckLoginsRun(command, out, err);
         } else {
           return Verify(command, out, err);
         }

@@ -6,6 +6,7 @@ const std::string_view kUsage =
     "Usage: titration-lab init CONNINFO\n"
     "       titration-lab add-person CONNINFO ROLE \"FULL NAME\" --analyst|--reviewer|--admin\n"
     "       titration-lab verify CONNINFO\n"
+    "       titration-lab check-logins CONNINFO\n"
     "       titration-lab --help\n"
     "       titration-lab --version\n"
     "\n"
@@ -21,9 +22,14 @@ const std::string_view kUsage =
     "  verify      check the audit trail's hash chain from its first row to its\n"
     "              head and every result against its trail, and name the first\n"
     "              row or result that does not fit\n"
+    "  check-logins  name the lines of the server's pg_hba.conf (as its file reads\n"
+    "              now) that may let a reviewer in without a password, so that\n"
+    "              anyone acting as their OS account could sign in their name;\n"
+    "              needs a superuser\n"
     "\n"
-    "Exit status: 0 done (verify: everything fits); 1 verify found a row or a\n"
-    "result that does not fit; 2 the server refused; 64 wrong usage; 69 no\n"
-    "connection to the server.\n";
+    "Exit status: 0 done (verify: everything fits; check-logins: no line open);\n"
+    "1 verify found a row or a result that does not fit; 2 the server refused;\n"
+    "3 check-logins found a line open to reviewers without a password; 64 wrong\n"
+    "usage; 69 no connection to the server.\n";
 
 }  // namespace lab

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -361,6 +364,60 @@ TEST(LabCorrectionsVerify, VerifyNamesACorrectionChangedRoundTheTriggers) {
     EXPECT_EQ(verify.status, 1) << c.database << ": " << verify.out;
     EXPECT_TRUE(verify.out.starts_with(c.named)) << c.database << ": " << verify.out;
   }
+}
+
+// check-logins names the lines of pg_hba.conf that let a reviewer of the
+// lab in without a password: Debian's default peer line, a cert or trust
+// line that no earlier password line shadows for the same addresses, a
+// reviewer named alone; a line for others only, or one after a password
+// line for the lab's reviewers, is not named. The file is written and put
+// back without a reload, so the server's own logins never change: the view
+// reads the file as it is.
+TEST_F(LabSignatures, CheckLoginsNamesTheLinesThatLetAReviewerInWithoutAPassword) {
+  const std::filesystem::path hba_path = SharedCluster().folder() / "data" / "pg_hba.conf";
+  std::ostringstream kept;
+  kept << std::ifstream(hba_path).rdbuf();
+  ASSERT_FALSE(kept.str().empty());
+  const struct {
+    const char* what;
+    const char* hba;
+    int status;
+    std::vector<std::string> named;  // the lines' numbers, types and methods
+  } cases[] = {
+      {"Debian's default",
+       "local all postgres peer\nlocal all all peer\nhost all all 127.0.0.1/32 scram-sha-256\n",
+       3,
+       {"line 2 (local, peer)"}},
+      {"the README's lines first",
+       "local all postgres peer\nlocal lab_signatures +titration_reviewer scram-sha-256\n"
+       "host all +titration_reviewer 127.0.0.1/32 scram-sha-256\nlocal all all peer\n"
+       "hostssl all all 127.0.0.1/32 cert\n",
+       0,
+       {}},
+      {"a password line for other addresses, another database's, a reviewer named",
+       "hostssl all +titration_reviewer 192.0.2.0/24 scram-sha-256\n"
+       "local other_lab +titration_reviewer scram-sha-256\nhostssl all all 0.0.0.0/0 cert\n"
+       "local all alice trust\nlocal all rita trust\nhost all all all md5\n",
+       3,
+       {"line 3 (hostssl, cert)", "line 5 (local, trust)"}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(hba_path, std::ios::trunc) << c.hba;
+    const ProgramRun check = Lab({"check-logins", Conninfo(TestCluster::kSuperuser, kDatabase)});
+    EXPECT_EQ(check.status, c.status) << c.what << ": " << check.out << check.err;
+    std::vector<std::string> named;
+    std::istringstream lines(check.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("pg_hba.conf ")) named.push_back(line.substr(12, line.find(')') - 11));
+    }
+    EXPECT_EQ(named, c.named) << c.what << ": " << check.out;
+  }
+  std::ofstream(hba_path, std::ios::trunc) << kept.str();
+
+  // Only a superuser reads the rules; anyone else is told the server refused.
+  const ProgramRun analyst = Lab({"check-logins", Conninfo("bob", kDatabase)});
+  EXPECT_EQ(analyst.status, 2) << analyst.out;
+  EXPECT_NE(analyst.err.find("pg_hba_file_rules"), std::string::npos) << analyst.err;
 }
 
 // The superuser going round the triggers: verify names the signature or
