@@ -2,9 +2,23 @@
 
 namespace history {
 
-bool ServerUnreachable(std::string_view sqlstate) {
-  return sqlstate.starts_with("08") || sqlstate == "57P01" || sqlstate == "57P02" ||
-         sqlstate == "57P03";
+bool RefusedByTheRecord(std::string_view sqlstate) {
+  // By SQLSTATE class (PostgreSQL's Appendix A): data (22), integrity (23),
+  // rights and the statement (42), check option (44), cardinality (21),
+  // triggered changes (09, 27), the grantor or role named (0L, 0P), a
+  // feature or limit (0A, 54), functions and procedures (2F, 38, 39), the
+  // schema's RAISE (P0) and its own codes (TR); a deferred constraint at
+  // commit (40002) too, unlike the rest of class 40.
+  if (sqlstate == "40002") return true;
+  if (sqlstate.size() != 5) return false;
+  static constexpr std::string_view kRefusingClasses[] = {"09", "0A", "0L", "0P", "21", "22",
+                                                          "23", "27", "2F", "38", "39", "42",
+                                                          "44", "54", "P0", "TR"};
+  const std::string_view klass = sqlstate.substr(0, 2);
+  for (std::string_view refusing : kRefusingClasses) {
+    if (klass == refusing) return true;
+  }
+  return false;
 }
 
 Sending SendWaiting(Outbox& outbox, PgStore& store) {
@@ -16,9 +30,10 @@ Sending SendWaiting(Outbox& outbox, PgStore& store) {
     const std::vector<NewResult> page = outbox.Waiting(kPage);
     for (const NewResult& result : page) {
       const Insertion inserted = store.Insert(result);
-      if (!inserted && ServerUnreachable(store.last_sqlstate())) {
-        sending.unreachable = true;
+      if (!inserted && !RefusedByTheRecord(store.last_sqlstate())) {
+        sending.stopped = true;
         sending.why = inserted.error;
+        sending.sqlstate = store.last_sqlstate();
         return sending;
       }
       if (inserted) {

@@ -10,15 +10,18 @@
 #include "history/result_row.h"
 
 // Presses to the lab's server through this PC's outbox: a press the server
-// could not be reached for waits in the outbox and is sent when the server
-// answers again; a press the server refused is told, never kept waiting for
-// an answer that will not change.
+// could not take now waits in the outbox and is sent when the server takes
+// it; a press the record's own rules refused is told, never kept waiting
+// for an answer that will not change.
 namespace history {
 
-// Whether a step failed because the server could not be reached or the
-// connection was lost (SQLSTATE class 08; the server shutting down, crashed
-// or starting up), rather than because the server judged the press.
-bool ServerUnreachable(std::string_view sqlstate);
+// Whether a step failed because the record's own rules refused it: the
+// role's rights, the data, an integrity constraint, the schema's checks and
+// its TR codes. Its answer will not change by itself. Anything else (the
+// server out of reach or shutting down, read-only, out of disk, memory or
+// connections, a lock or deadlock, a statement cancelled, a password no
+// longer taken, a fault of the server's own) leaves a press waiting.
+bool RefusedByTheRecord(std::string_view sqlstate);
 
 struct Refusal {
   NewResult result;
@@ -31,10 +34,11 @@ struct Sending {
   // Refused by the server, and so taken out of the outbox: they are not in
   // the lab's record.
   std::vector<Refusal> refused;
-  // It stopped at a press the server could not be reached for: that one and
+  // It stopped at a press the server could not take now: that one and
   // those after it still wait.
-  bool unreachable = false;
-  std::string why;  // then libpq's words
+  bool stopped = false;
+  std::string why;  // then the server's or libpq's words
+  std::string sqlstate;
 };
 
 // Sends the presses waiting, in the order pressed, each removed from the

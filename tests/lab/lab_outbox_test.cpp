@@ -73,10 +73,10 @@ class LabOutboxTest : public ::testing::Test {
   }
   fs::path Folder(int bench) const { return folder_ / std::to_string(bench); }
 
-  // Bench n presses `count` results of contents n * 100000 + 0, 1, ...
-  ProgramRun Press(int bench, int count, int seconds = 60) const {
+  // Bench n presses `count` results of contents n * 100000 + after, + 1, ...
+  ProgramRun Press(int bench, int count, int seconds = 60, int after = 0) const {
     return RunProgram({TITRATION_LAB_PRESS, Folder(bench).string(), Conninfo(Analyst(bench)),
-                       std::to_string(bench * 100000), std::to_string(count),
+                       std::to_string(bench * 100000 + after), std::to_string(count),
                        std::to_string(seconds)});
   }
   // Every bench at once.
@@ -203,6 +203,35 @@ TEST_F(LabOutboxTest, ServerUnreachableForAHundredPressesThenBackGetsExactlyThos
   EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), kPresses);
 }
 
+TEST_F(LabOutboxTest, AReadOnlyServerKeepsThePressesWaitingAndAddsTheNewOne) {
+  std::string why;
+  ASSERT_TRUE(cluster_->Stop("fast", &why)) << why;
+  const ProgramRun offline = Press(1, 3, 0);
+  ASSERT_TRUE(cluster_->StartAgain(&why)) << why;
+  ASSERT_EQ(offline.out, "waiting 3\n") << offline.err;
+  // As maintenance, a failover to a standby or a full disk look to a bench.
+  history::pg::Connection superuser =
+      history::pg::Connection::Open(Conninfo(std::string(TestCluster::kSuperuser)));
+  ASSERT_TRUE(
+      superuser.Execute("ALTER DATABASE " + database_ + " SET default_transaction_read_only = on")
+          .ok());
+  const ProgramRun read_only = Press(1, 1, 1, 3);
+  EXPECT_EQ(read_only.status, 1) << read_only.err;
+  EXPECT_EQ(read_only.out, "waiting 4\n") << read_only.err;
+  EXPECT_EQ(read_only.err.find("refused"), std::string::npos) << read_only.err;
+  EXPECT_EQ(read_only.err.find("was not saved"), std::string::npos) << read_only.err;
+  EXPECT_NE(read_only.err.find("cannot take it now"), std::string::npos) << read_only.err;
+  EXPECT_EQ(OutboxCount(1), 4);
+
+  ASSERT_TRUE(
+      superuser.Execute("ALTER DATABASE " + database_ + " RESET default_transaction_read_only")
+          .ok());
+  const ProgramRun back = Press(1, 0, 0);
+  EXPECT_EQ(back.status, 0) << back.out << back.err;
+  EXPECT_EQ(OutboxCount(1), 0);
+  ExpectEachOnce(1, 4);
+}
+
 // SendWaiting on the Store, by the kind of each failure.
 class SendWaitingTest : public LabOutboxTest {
  protected:
@@ -226,12 +255,17 @@ class SendWaitingTest : public LabOutboxTest {
   std::unique_ptr<history::PgStore> store_;
 };
 
-TEST(ServerUnreachable, ByTheKindOfError) {
-  for (const char* unreachable : {"08001", "08006", "08003", "57P01", "57P02", "57P03"}) {
-    EXPECT_TRUE(history::ServerUnreachable(unreachable)) << unreachable;
+TEST(RefusedByTheRecord, ByTheClassOfTheSqlstate) {
+  // Out of reach, or the server cannot take it now: the press waits.
+  for (const char* waits :
+       {"", "08001", "08006", "25006", "28P01", "40001", "40P01", "53100", "53200", "53300",
+        "55P03", "57014", "57P01", "57P02", "57P03", "58030", "XX000"}) {
+    EXPECT_FALSE(history::RefusedByTheRecord(waits)) << waits;
   }
-  for (const char* refused : {"", "23505", "23514", "42501", "TR001", "22021", "57014"}) {
-    EXPECT_FALSE(history::ServerUnreachable(refused)) << refused;
+  // The record's own rules: the answer will not change.
+  for (const char* refused : {"23505", "23514", "42501", "TR001", "TR026", "22021", "22023",
+                              "P0001", "P0002", "40002", "54000"}) {
+    EXPECT_TRUE(history::RefusedByTheRecord(refused)) << refused;
   }
 }
 
@@ -242,7 +276,7 @@ TEST_F(SendWaitingTest, ARefusedPressLeavesTheOutboxAndTheOthersAreRecorded) {
     ASSERT_TRUE(outbox_->Keep(result, &why)) << why;
   }
   const history::Sending sending = history::SendWaiting(*outbox_, *store_);
-  EXPECT_FALSE(sending.unreachable);
+  EXPECT_FALSE(sending.stopped);
   EXPECT_EQ(sending.recorded, 2u);
   ASSERT_EQ(sending.refused.size(), 1u);
   EXPECT_EQ(sending.refused[0].result, Result(2, ""));
@@ -271,7 +305,7 @@ TEST_F(SendWaitingTest, AServerThatCannotBeReachedKeepsThemAllUntilItAnswers) {
   ASSERT_TRUE(cluster_->Stop("immediate", &why)) << why;
   const history::Sending lost = history::SendWaiting(*outbox_, *store_);
   ASSERT_TRUE(cluster_->StartAgain(&why)) << why;
-  EXPECT_TRUE(lost.unreachable);
+  EXPECT_TRUE(lost.stopped);
   EXPECT_FALSE(lost.why.empty());
   EXPECT_EQ(lost.recorded, 0u);
   EXPECT_TRUE(lost.refused.empty());
@@ -279,10 +313,71 @@ TEST_F(SendWaitingTest, AServerThatCannotBeReachedKeepsThemAllUntilItAnswers) {
 
   // The same store, its connection made again.
   const history::Sending sent = history::SendWaiting(*outbox_, *store_);
-  EXPECT_FALSE(sent.unreachable);
+  EXPECT_FALSE(sent.stopped);
   EXPECT_EQ(sent.recorded, 3u);
   EXPECT_EQ(outbox_->Count(), 0);
   EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), 3);
+}
+
+// The server answers but cannot take a press now: each state, put on by the
+// superuser, leaves every press waiting, and once it is lifted they go.
+struct PassingState {
+  const char* name;
+  const char* sqlstate;
+  const char* on;  // run as the superuser on the test's database; %s its name
+  const char* off;
+  bool locked;  // the superuser holds the results table meanwhile
+};
+
+TEST_F(SendWaitingTest, AServerThatCannotTakeThemNowKeepsThemAllUntilItCan) {
+  const PassingState states[] = {
+      {"read-only", "25006", "ALTER DATABASE %s SET default_transaction_read_only = on",
+       "ALTER DATABASE %s RESET default_transaction_read_only", false},
+      {"lock timeout", "55P03", "ALTER ROLE bench1 IN DATABASE %s SET lock_timeout = '200ms'",
+       "ALTER ROLE bench1 IN DATABASE %s RESET lock_timeout", true},
+      {"statement cancelled", "57014",
+       "ALTER ROLE bench1 IN DATABASE %s SET statement_timeout = '200ms'",
+       "ALTER ROLE bench1 IN DATABASE %s RESET statement_timeout", true},
+  };
+  std::string why;
+  int n = 0;
+  for (const PassingState& state : states) {
+    SCOPED_TRACE(state.name);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(outbox_->Keep(Result(++n), &why)) << why;
+    const auto on_database = [&](const char* sql) {
+      char text[200];
+      std::snprintf(text, sizeof text, sql, database_.c_str());
+      return std::string(text);
+    };
+    history::pg::Connection superuser =
+        history::pg::Connection::Open(Conninfo(std::string(TestCluster::kSuperuser)));
+    ASSERT_TRUE(superuser.ok());
+    ASSERT_TRUE(superuser.Execute(on_database(state.on)).ok());
+    if (state.locked) {
+      ASSERT_TRUE(superuser.Execute("BEGIN").ok());
+      ASSERT_TRUE(superuser.Execute("LOCK TABLE titration.results IN ACCESS EXCLUSIVE MODE").ok());
+    }
+    // A new session takes the setting.
+    history::PgStore::Opening opening = history::PgStore::Open(Conninfo(Analyst(1)));
+    ASSERT_TRUE(opening.store) << opening.error->message;
+    const history::Sending held = history::SendWaiting(*outbox_, *opening.store);
+    if (state.locked) {
+      ASSERT_TRUE(superuser.Execute("ROLLBACK").ok());
+    }
+    ASSERT_TRUE(superuser.Execute(on_database(state.off)).ok());
+    EXPECT_TRUE(held.stopped);
+    EXPECT_EQ(held.sqlstate, state.sqlstate) << held.why;
+    EXPECT_TRUE(held.refused.empty());
+    EXPECT_EQ(outbox_->Count(), 3);
+
+    opening = history::PgStore::Open(Conninfo(Analyst(1)));
+    ASSERT_TRUE(opening.store) << opening.error->message;
+    const history::Sending sent = history::SendWaiting(*outbox_, *opening.store);
+    EXPECT_FALSE(sent.stopped) << sent.why;
+    EXPECT_EQ(sent.recorded, 3u);
+    EXPECT_EQ(outbox_->Count(), 0);
+  }
+  EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), n);
 }
 
 TEST_F(SendWaitingTest, EachRecordsPressesWaitApart) {

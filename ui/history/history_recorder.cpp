@@ -147,7 +147,8 @@ bool HistoryRecorder::OpenLab(QString& why, bool may_ask) {
     password_.clear();
     // Not reached is not refused: a press then waits in the outbox.
     lab_unreachable_ = !opening.needs_password && opening.error &&
-                       history::ServerUnreachable(opening.error->sqlstate);
+                       opening.error->sqlstate != history::pg::kPasswordRefused &&
+                       !history::RefusedByTheRecord(opening.error->sqlstate);
     const QString message = QString::fromStdString(opening.error ? opening.error->message : "");
     if (lab_unreachable_) {
       why = message;
@@ -174,10 +175,14 @@ void HistoryRecorder::RecordInLab(const history::NewResult& result, const QStrin
   // the outbox and the timer tries again: a connection that takes its time
   // to fail does not hold up every press.
   if (resend_->isActive()) {
-    KeepWaiting(result, shown, QStringLiteral("it did not answer the last try"));
+    KeepWaiting(
+        result, shown,
+        last_answer_.isEmpty() ? QStringLiteral("it did not answer the last try") : last_answer_,
+        !last_answer_.isEmpty());
     return;
   }
   QString why;
+  bool reached = false;
   HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
   if (model == nullptr && !lab_unreachable_) {
     TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
@@ -192,34 +197,39 @@ void HistoryRecorder::RecordInLab(const history::NewResult& result, const QStrin
       if (window_) window_->ShowNewRows();
       return;
     }
-    if (!history::ServerUnreachable(lab_store_->last_sqlstate())) {
+    if (history::RefusedByTheRecord(lab_store_->last_sqlstate())) {
       TellNotSaved(QStringLiteral("The result %1 was not saved in %2: %3")
                        .arg(shown, RecordName(), QString::fromStdString(inserted.error)));
       return;
     }
     why = QString::fromStdString(inserted.error);
+    reached = !lab_store_->last_sqlstate().starts_with("08");
   } else if (model != nullptr) {
     why = QStringLiteral("the results before it still wait");
   }
-  KeepWaiting(result, shown, why);
+  KeepWaiting(result, shown, why, reached);
 }
 
 void HistoryRecorder::KeepWaiting(const history::NewResult& result, const QString& shown,
-                                  const QString& why) {
+                                  const QString& why, bool reached) {
+  // Read-only, out of disk or a lock taken: the server answers, and the
+  // press waits all the same.
+  const QString cannot =
+      reached ? QStringLiteral("cannot take it now") : QStringLiteral("cannot be reached");
   QString outbox_why;
   history::Outbox* outbox = OpenedOutbox(outbox_why);
   std::string kept_why;
   if (outbox == nullptr || !outbox->Keep(result, &kept_why)) {
     if (outbox != nullptr) outbox_why = QString::fromStdString(kept_why);
-    TellNotSaved(QStringLiteral("The result %1 was not saved: the lab's record cannot be reached "
-                                "(%2), and it cannot be kept on this PC (%3).")
-                     .arg(shown, why, outbox_why));
+    TellNotSaved(QStringLiteral("The result %1 was not saved: the lab's record %2 (%3), and it "
+                                "cannot be kept on this PC (%4).")
+                     .arg(shown, cannot, why, outbox_why));
     return;
   }
-  TellNotSaved(QStringLiteral("The result %1 is not yet in the lab record: the server cannot be "
-                              "reached (%2). It is kept on this PC and sent when the server "
-                              "answers (%3 waiting).")
-                   .arg(shown, why)
+  TellNotSaved(QStringLiteral("The result %1 is not yet in the lab record: the server %2 (%3). "
+                              "It is kept on this PC and sent when the server takes it "
+                              "(%4 waiting).")
+                   .arg(shown, cannot, why)
                    .arg(outbox->Count()));
   if (!resend_->isActive()) resend_->start(kResendMilliseconds);
   ShowWaiting();
@@ -271,7 +281,9 @@ void HistoryRecorder::SendWaiting() {
                      .arg(Shown(refusal.result), QString::fromStdString(refusal.why)));
   }
   if (sending.recorded > 0) model->Follow();
-  if (sending.unreachable) {
+  if (sending.stopped) {
+    last_answer_ =
+        sending.sqlstate.starts_with("08") ? QString() : QString::fromStdString(sending.why);
     later();
   } else {
     resend_->stop();

@@ -38,10 +38,11 @@ class HistoryWindow;
 // file are left alone. A password the server asks for, when libpq's own
 // means (~/.pgpass, certificates) give none, is asked of the user and held
 // for this run only; declined, it is asked again by the History command.
-// A press the server cannot be reached for (or whose connection is lost)
-// waits in an outbox beside the record's file, told as "not yet in the lab
-// record", and is sent when the server answers again, at the next press or
-// by a timer; one the server refuses is told as not saved, and not kept.
+// A press the server cannot be reached for or cannot take now (its
+// connection lost, read-only, out of disk, a lock) waits in an outbox
+// beside the record's file, told as "not yet in the lab record", and is
+// sent when the server takes it, at the next press or by a timer; one the
+// record's own rules refuse is told as not saved, and not kept.
 class HistoryRecorder : public QObject {
   Q_OBJECT
 
@@ -86,8 +87,10 @@ class HistoryRecorder : public QObject {
   // A press to the lab's server, or into the outbox when it cannot be
   // reached; `shown` names it in messages.
   void RecordInLab(const history::NewResult& result, const QString& shown);
-  // Keeps a press in the outbox, `why` the server could not take it.
-  void KeepWaiting(const history::NewResult& result, const QString& shown, const QString& why);
+  // Keeps a press in the outbox, `why` the server could not take it;
+  // `reached` when the server answered all the same.
+  void KeepWaiting(const history::NewResult& result, const QString& shown, const QString& why,
+                   bool reached = false);
   // The outbox, opened at its first use; nullptr with `why` set when not.
   history::Outbox* OpenedOutbox(QString& why);
   void ShowWaiting();
@@ -119,6 +122,9 @@ class HistoryRecorder : public QObject {
   history::PgStore* lab_store_ = nullptr;
   // The last opening of the lab's server failed for want of an answer.
   bool lab_unreachable_ = false;
+  // Why the server did not take the presses waiting at the last sending,
+  // when it answered; empty when it could not be reached.
+  QString last_answer_;
   std::unique_ptr<history::Outbox> outbox_;
   QTimer* resend_;
   std::unique_ptr<HistoryModel> model_;
