@@ -578,8 +578,13 @@ QString HistoryWindow::SaveFileName(const QString& title, const QString& name,
 void HistoryWindow::StartOnLatestRow() {
   // The keys and the chart start on the latest result, in view, wherever a
   // sort puts it; filtered out, on the last row shown.
+  // In the order pressed it is the last row: that row's page is read, not
+  // a search through a long record from its middle.
   QModelIndex latest;
-  if (const std::optional<int> row = model_->RowOfId(model_->LastId())) {
+  const int last = model_->rowCount() - 1;
+  if (last >= 0 && model_->IdAt(last) == model_->LastId()) {
+    latest = model_->index(last, HistoryModel::kSample);
+  } else if (const std::optional<int> row = model_->RowOfId(model_->LastId())) {
     latest = model_->index(*row, HistoryModel::kSample);
   }
   if (!latest.isValid() && model_->rowCount() > 0) {
