@@ -38,6 +38,20 @@ std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& file, std::str
     return nullptr;
   }
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMilliseconds);
+  // A damaged file is left as it is, never written into: the presses in it
+  // may still be read out of it by hand.
+  {
+    sqlite::Statement check(db.get(), "PRAGMA quick_check(1)");
+    const int checked = check.Step();
+    if (checked != SQLITE_ROW) {
+      *why = sqlite3_errmsg(db.get());
+      return nullptr;
+    }
+    if (const std::string verdict = check.Text(0); verdict != "ok") {
+      *why = "damaged: " + verdict;
+      return nullptr;
+    }
+  }
   if (sqlite::Execute(db.get(), kSchema) != SQLITE_OK) {
     *why = sqlite3_errmsg(db.get());
     return nullptr;

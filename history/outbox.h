@@ -20,7 +20,8 @@ namespace history {
 
 class Outbox {
  public:
-  // Opens or makes the file; nullptr with `why` set when it cannot.
+  // Opens or makes the file; nullptr with `why` set when it cannot, such
+  // as when it is damaged (then it is not written).
   static std::unique_ptr<Outbox> Open(const std::filesystem::path& file, std::string record,
                                       std::string* why);
 

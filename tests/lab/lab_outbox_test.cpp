@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -230,6 +232,35 @@ TEST_F(LabOutboxTest, AReadOnlyServerKeepsThePressesWaitingAndAddsTheNewOne) {
   EXPECT_EQ(back.status, 0) << back.out << back.err;
   EXPECT_EQ(OutboxCount(1), 0);
   ExpectEachOnce(1, 4);
+}
+
+TEST_F(LabOutboxTest, ADamagedOutboxIsToldByNameAndLeftAsItIs) {
+  std::string why;
+  ASSERT_TRUE(cluster_->Stop("fast", &why)) << why;
+  const ProgramRun offline = Press(1, 3, 0);
+  ASSERT_TRUE(cluster_->StartAgain(&why)) << why;
+  ASSERT_EQ(offline.out, "waiting 3\n") << offline.err;
+  const fs::path file = Folder(1) / kOutboxName;
+  const auto bytes = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    std::fstream damage(file, std::ios::binary | std::ios::in | std::ios::out);
+    damage << "garbage-garbage-garbage-garbage";
+  }
+  const std::string damaged = bytes();
+
+  const ProgramRun run = Press(1, 2, 1, 3);
+  EXPECT_NE(run.err.find("cannot be read from " + file.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("may not be sent"), std::string::npos) << run.err;
+  // Told once, however often the program looked at it.
+  EXPECT_EQ(run.err.find("cannot be read from", run.err.find("cannot be read from") + 1),
+            std::string::npos)
+      << run.err;
+  // The new presses went to the server, which answers.
+  EXPECT_EQ(Query("SELECT count(*) FROM titration.results WHERE content_hundredths >= 100003"), 2);
+  EXPECT_EQ(bytes(), damaged);
 }
 
 // SendWaiting on the Store, by the kind of each failure.

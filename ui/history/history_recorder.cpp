@@ -241,9 +241,22 @@ history::Outbox* HistoryRecorder::OpenedOutbox(QString& why) {
   std::error_code made;
   std::filesystem::create_directories(file.parent_path(), made);
   std::string opened_why;
+  const bool existed = std::filesystem::exists(file, made);
   outbox_ = history::Outbox::Open(file, lab_connection_, &opened_why);
-  if (!outbox_) why = QString::fromStdString(opened_why);
+  if (!outbox_) {
+    why = QString::fromStdString(opened_why);
+    if (existed) TellOutboxUnreadable(why);
+  }
   return outbox_.get();
+}
+
+void HistoryRecorder::TellOutboxUnreadable(const QString& why) {
+  if (outbox_unreadable_told_) return;
+  outbox_unreadable_told_ = true;
+  TellNotSaved(QStringLiteral("The results waiting on this PC for the lab's record cannot be read "
+                              "from %1 (%2): those kept in it may not be sent. It is left as it "
+                              "is.")
+                   .arg(Name(record_file_.parent_path() / kOutboxName), why));
 }
 
 qint64 HistoryRecorder::WaitingCount() {
@@ -254,7 +267,10 @@ qint64 HistoryRecorder::WaitingCount() {
   }
   QString why;
   history::Outbox* outbox = OpenedOutbox(why);
-  return outbox != nullptr ? std::max<qint64>(outbox->Count(), 0) : 0;
+  if (outbox == nullptr) return 0;
+  const qint64 count = outbox->Count();
+  if (count < 0) TellOutboxUnreadable(QStringLiteral("its presses cannot be counted"));
+  return std::max<qint64>(count, 0);
 }
 
 void HistoryRecorder::SendWaiting() {

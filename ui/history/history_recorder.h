@@ -94,6 +94,8 @@ class HistoryRecorder : public QObject {
   // The outbox, opened at its first use; nullptr with `why` set when not.
   history::Outbox* OpenedOutbox(QString& why);
   void ShowWaiting();
+  // The outbox's file is there but cannot be read: told once a run.
+  void TellOutboxUnreadable(const QString& why);
   // Where a press is kept, for the messages: the file, or the lab's record.
   QString RecordName() const;
   // A record kept by earlier runs is opened as the program starts, its
@@ -130,6 +132,7 @@ class HistoryRecorder : public QObject {
   std::unique_ptr<HistoryModel> model_;
   std::unique_ptr<HistoryWindow> window_;
   bool import_told_ = false;
+  bool outbox_unreadable_told_ = false;
   QStringList not_saved_;
   bool not_saved_shown_ = false;
 };
