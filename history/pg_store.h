@@ -42,6 +42,12 @@ class PgStore final : public Store {
   // A press sent again after a lost answer gives the same row's id back; a
   // uuid another person's result holds is refused (SQLSTATE 23505).
   Insertion Insert(const NewResult& result) override;
+  // A press recorded as the correction of result `replaces`, for the
+  // reason given (history/pg_store_corrections.cpp): the server refuses it
+  // without a reason, for another element, a result marked deleted or one
+  // corrected already. A released result is corrected this way alone.
+  Insertion InsertCorrection(const NewResult& result, std::int64_t replaces,
+                             std::string_view reason);
   ImportOutcome ImportResults(std::span<const ImportedResult> results) override;
   Outcome SetLabel(std::int64_t id, std::string_view label) override;
   Outcome MarkDeleted(std::span<const std::int64_t> ids) override;

@@ -40,7 +40,10 @@ BEGIN
     RAISE EXCEPTION 'result % is marked deleted: there is nothing to correct', NEW.replaces
       USING ERRCODE = 'check_violation';
   END IF;
-  SELECT r.id INTO correction FROM titration.results r WHERE r.replaces = NEW.replaces;
+  -- The same correction sent again after a lost answer is let through to
+  -- its uuid's conflict, which an ON CONFLICT DO NOTHING takes.
+  SELECT r.id INTO correction FROM titration.results r
+   WHERE r.replaces = NEW.replaces AND r.uuid <> NEW.uuid;
   IF FOUND THEN
     RAISE EXCEPTION 'result % is corrected already, by result %', NEW.replaces, correction
       USING ERRCODE = 'unique_violation';

@@ -223,5 +223,57 @@ TEST_F(PgStoreSignatures, TheServerRefusesWhatTheStoreMustNotSign) {
   EXPECT_EQ(SignatureCount(), before);
 }
 
+// A released result is corrected by a new press that names it: kept with
+// its reason in the trail, found again by its uuid when sent twice, and
+// refused without a reason or a second time; the released result stays.
+TEST_F(PgStoreSignatures, AReleasedResultIsCorrectedByANewPressNamingIt) {
+  const std::int64_t released = Pressed("alice", 50);
+  std::unique_ptr<PgStore> rita = StoreAs("rita", kRitasPassword);
+  ASSERT_TRUE(rita);
+  for (const SignatureMeaning meaning :
+       {SignatureMeaning::kReviewed, SignatureMeaning::kReleased}) {
+    const SigningOutcome signed_now = rita->Sign(std::vector{released}, meaning, kRitasPassword);
+    ASSERT_TRUE(signed_now) << signed_now.error;
+  }
+  std::unique_ptr<PgStore> alice = StoreAs("alice");
+  ASSERT_TRUE(alice);
+  const NewResult press{"2027-01-02T11:00:00+02:00",
+                        "Eu",
+                        "0.5",
+                        "10",
+                        "10.2",
+                        1530,
+                        lab_test::Uuid(51),
+                        Origin::kDesktop};
+
+  const Insertion unexplained = alice->InsertCorrection(press, released, "");
+  EXPECT_FALSE(unexplained);
+  EXPECT_NE(unexplained.error.find("results_replaces_with_reason"), std::string::npos)
+      << unexplained.error;
+
+  const Insertion kept = alice->InsertCorrection(press, released, "misread burette");
+  ASSERT_TRUE(kept) << kept.error;
+  const Insertion again = alice->InsertCorrection(press, released, "misread burette");
+  EXPECT_EQ(again.id, kept.id) << again.error;
+  EXPECT_EQ(Scalar("SELECT replaces || '|' || replaced_because || '|' || recorded_by"
+                   " FROM titration.results WHERE id = $1::bigint",
+                   {std::to_string(kept.id)}),
+            std::to_string(released) + "|misread burette|alice");
+  EXPECT_EQ(Scalar("SELECT (new_value::jsonb ->> 'replaces') || '|' || reason"
+                   " FROM titration.audit WHERE what = 'insert' AND result_id = $1::bigint",
+                   {std::to_string(kept.id)}),
+            std::to_string(released) + "|misread burette");
+
+  NewResult second = press;
+  second.uuid = lab_test::Uuid(52);
+  const Insertion twice = alice->InsertCorrection(second, released, "another slip");
+  EXPECT_FALSE(twice);
+  EXPECT_NE(twice.error.find("corrected already, by result " + std::to_string(kept.id)),
+            std::string::npos)
+      << twice.error;
+  EXPECT_FALSE(alice->SetLabel(released, "S-1", "typo"));
+  EXPECT_EQ(StatesOf(*alice, std::vector{released}), std::vector{SignatureState::kReleased});
+}
+
 }  // namespace
 }  // namespace history
