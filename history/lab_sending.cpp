@@ -1,6 +1,24 @@
 #include "history/lab_sending.h"
 
+#include <libpq-fe.h>
+
+#include <memory>
+
 namespace history {
+
+std::string OutboxKey(std::string_view conninfo) {
+  const std::string text(conninfo);
+  const char* keywords[] = {"dbname", nullptr};
+  const char* values[] = {text.c_str(), nullptr};
+  // Started, not waited for: libpq has resolved every parameter by then.
+  const std::unique_ptr<PGconn, decltype(&PQfinish)> started(
+      PQconnectStartParams(keywords, values, 1), &PQfinish);
+  PGconn* connection = started.get();
+  const auto field = [](const char* value) { return std::string(value ? value : ""); };
+  if (!connection || !PQdb(connection) || !PQuser(connection) || !PQhost(connection)) return text;
+  return "host=" + field(PQhost(connection)) + " port=" + field(PQport(connection)) +
+         " dbname=" + field(PQdb(connection)) + " user=" + field(PQuser(connection));
+}
 
 bool RefusedByTheRecord(std::string_view sqlstate) {
   // By SQLSTATE class (PostgreSQL's Appendix A): data (22), integrity (23),

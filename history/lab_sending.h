@@ -23,6 +23,13 @@ namespace history {
 // longer taken, a fault of the server's own) leaves a press waiting.
 bool RefusedByTheRecord(std::string_view sqlstate);
 
+// What names the lab's record in the outbox: the server, database and role
+// a connection string leads to, as libpq resolves them (its defaults, the
+// environment and service file too; never the password), so that
+// "connect_timeout=5" added or keys written in another order keep the same
+// presses. The text itself when libpq cannot read it.
+std::string OutboxKey(std::string_view conninfo);
+
 struct Refusal {
   NewResult result;
   std::string why;  // the server's words

@@ -131,4 +131,29 @@ std::int64_t Outbox::Count() {
   return count.Step() == SQLITE_ROW ? count.Integer(0) : -1;
 }
 
+std::vector<std::pair<std::string, std::int64_t>> Outbox::OtherRecords() {
+  sqlite::Statement select(db_.get(),
+                           "SELECT record, count(*) FROM waiting WHERE record <> ?1"
+                           " GROUP BY record ORDER BY min(seq)");
+  select.Bind(1, record_);
+  std::vector<std::pair<std::string, std::int64_t>> others;
+  while (select.Step() == SQLITE_ROW) others.emplace_back(select.Text(0), select.Integer(1));
+  return others;
+}
+
+bool Outbox::Adopt(std::string_view other) {
+  if (sqlite::Execute(db_.get(), "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+  sqlite::Statement take(db_.get(), "UPDATE OR IGNORE waiting SET record = ?1 WHERE record = ?2");
+  take.Bind(1, record_);
+  take.Bind(2, other);
+  sqlite::Statement drop(db_.get(), "DELETE FROM waiting WHERE record = ?1");
+  drop.Bind(1, other);
+  if (take.Step() != SQLITE_DONE || drop.Step() != SQLITE_DONE ||
+      sqlite::Execute(db_.get(), "COMMIT") != SQLITE_OK) {
+    sqlite::Execute(db_.get(), "ROLLBACK");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace history

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/result_row.h"
@@ -14,8 +15,8 @@
 // Presses that could not reach the lab's server, kept in an SQLite file on
 // this PC until they are sent: each with the uuid made at its press, so the
 // server records it once however often it is sent. The presses of one lab
-// record (its connection string) are kept apart from another's, so that a
-// bench pointed elsewhere never sends them to the wrong server.
+// record (its key, history::OutboxKey) are kept apart from another's, so
+// that a bench pointed elsewhere never sends them to the wrong server.
 namespace history {
 
 class Outbox {
@@ -34,6 +35,12 @@ class Outbox {
   bool Remove(std::string_view uuid);
   // How many wait; -1 when the file could not be read.
   std::int64_t Count();
+
+  // The other records with presses waiting in the file, each with how many.
+  std::vector<std::pair<std::string, std::int64_t>> OtherRecords();
+  // Takes the presses waiting for `other` as this record's own, in the
+  // order pressed; one waiting for both is kept once.
+  bool Adopt(std::string_view other);
 
  private:
   Outbox(sqlite::Database db, std::string record)

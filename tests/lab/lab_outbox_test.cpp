@@ -77,7 +77,12 @@ class LabOutboxTest : public ::testing::Test {
 
   // Bench n presses `count` results of contents n * 100000 + after, + 1, ...
   ProgramRun Press(int bench, int count, int seconds = 60, int after = 0) const {
-    return RunProgram({TITRATION_LAB_PRESS, Folder(bench).string(), Conninfo(Analyst(bench)),
+    return PressWith(Conninfo(Analyst(bench)), bench, count, seconds, after);
+  }
+  // The same, through another connection string.
+  ProgramRun PressWith(const std::string& conninfo, int bench, int count, int seconds,
+                       int after) const {
+    return RunProgram({TITRATION_LAB_PRESS, Folder(bench).string(), conninfo,
                        std::to_string(bench * 100000 + after), std::to_string(count),
                        std::to_string(seconds)});
   }
@@ -126,8 +131,8 @@ class LabOutboxTest : public ::testing::Test {
 
   long long OutboxCount(int bench) const {
     std::string why;
-    std::unique_ptr<history::Outbox> outbox =
-        history::Outbox::Open(Folder(bench) / kOutboxName, Conninfo(Analyst(bench)), &why);
+    std::unique_ptr<history::Outbox> outbox = history::Outbox::Open(
+        Folder(bench) / kOutboxName, history::OutboxKey(Conninfo(Analyst(bench))), &why);
     return outbox ? outbox->Count() : -1;
   }
 
@@ -261,6 +266,60 @@ TEST_F(LabOutboxTest, ADamagedOutboxIsToldByNameAndLeftAsItIs) {
   // The new presses went to the server, which answers.
   EXPECT_EQ(Query("SELECT count(*) FROM titration.results WHERE content_hundredths >= 100003"), 2);
   EXPECT_EQ(bytes(), damaged);
+}
+
+TEST_F(LabOutboxTest, AnotherConnectionStringToTheSameRecordSendsThePressesWaiting) {
+  std::string why;
+  ASSERT_TRUE(cluster_->Stop("fast", &why)) << why;
+  const ProgramRun offline = Press(1, 5, 0);
+  ASSERT_TRUE(cluster_->StartAgain(&why)) << why;
+  ASSERT_EQ(offline.out, "waiting 5\n") << offline.err;
+  // As the README tells labs to add, and the keys in another order.
+  const std::string same = "connect_timeout=5 " + Conninfo(Analyst(1));
+  ASSERT_NE(history::OutboxKey(same), same);
+  EXPECT_EQ(history::OutboxKey(same), history::OutboxKey(Conninfo(Analyst(1))));
+  const ProgramRun back = PressWith(same, 1, 0, 0, 0);
+  EXPECT_EQ(back.status, 0) << back.out << back.err;
+  EXPECT_EQ(back.out, "waiting 0\n") << back.err;
+  EXPECT_EQ(OutboxCount(1), 0);
+  ExpectEachOnce(1, 5);
+}
+
+TEST_F(LabOutboxTest, PressesKeptUnderTheirTextAreSentAndAnotherRecordsAreTold) {
+  // As an earlier version kept them: under the connection string's text.
+  // Another record's (another database here) wait on, told.
+  const std::string other_database = "host=" + cluster_->folder().string() +
+                                     " port=" + std::to_string(cluster_->port()) +
+                                     " dbname=elsewhere user=" + Analyst(1);
+  std::string why;
+  {
+    std::unique_ptr<history::Outbox> old_key =
+        history::Outbox::Open(Folder(1) / kOutboxName, Conninfo(Analyst(1)), &why);
+    std::unique_ptr<history::Outbox> other =
+        history::Outbox::Open(Folder(1) / kOutboxName, other_database, &why);
+    ASSERT_TRUE(old_key && other) << why;
+    for (int n = 0; n < 3; ++n) {
+      char uuid[40];
+      std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012d", n);
+      const history::NewResult result{
+          "2027-01-02 10:00:00", "Eu", "0.5", "10", "10", 100000 + n, uuid};
+      ASSERT_TRUE(old_key->Keep(result, &why)) << why;
+      if (n == 0) {
+        ASSERT_TRUE(other->Keep(result, &why)) << why;
+      }
+    }
+  }
+  const ProgramRun run = Press(1, 1, 5, 3);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "waiting 0\n") << run.err;
+  ExpectEachOnce(1, 4);
+  EXPECT_NE(run.err.find("another lab record"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("1 for " + history::OutboxKey(other_database)), std::string::npos)
+      << run.err;
+  std::unique_ptr<history::Outbox> other =
+      history::Outbox::Open(Folder(1) / kOutboxName, other_database, &why);
+  ASSERT_TRUE(other) << why;
+  EXPECT_EQ(other->Count(), 1);
 }
 
 // SendWaiting on the Store, by the kind of each failure.

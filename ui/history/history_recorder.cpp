@@ -242,10 +242,26 @@ history::Outbox* HistoryRecorder::OpenedOutbox(QString& why) {
   std::filesystem::create_directories(file.parent_path(), made);
   std::string opened_why;
   const bool existed = std::filesystem::exists(file, made);
-  outbox_ = history::Outbox::Open(file, lab_connection_, &opened_why);
+  if (outbox_key_.empty()) outbox_key_ = history::OutboxKey(lab_connection_);
+  outbox_ = history::Outbox::Open(file, outbox_key_, &opened_why);
   if (!outbox_) {
     why = QString::fromStdString(opened_why);
     if (existed) TellOutboxUnreadable(why);
+    return nullptr;
+  }
+  // Kept under another connection string that leads to the same record
+  // (written by an earlier version, keyed by the text): these are ours.
+  QStringList elsewhere;
+  for (const auto& [other, count] : outbox_->OtherRecords()) {
+    const std::string other_key = history::OutboxKey(other);
+    if (other_key == outbox_key_ && outbox_->Adopt(other)) continue;
+    elsewhere.append(QStringLiteral("%1 for %2").arg(count).arg(QString::fromStdString(other_key)));
+  }
+  if (!elsewhere.isEmpty()) {
+    TellNotSaved(QStringLiteral("Results wait in %1 for another lab record than this one (%2): "
+                                "%3. They are sent when the program is set to that record.")
+                     .arg(Name(file), QString::fromStdString(outbox_key_),
+                          elsewhere.join(QStringLiteral("; "))));
   }
   return outbox_.get();
 }

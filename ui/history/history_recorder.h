@@ -114,6 +114,7 @@ class HistoryRecorder : public QObject {
   std::filesystem::path record_file_;
   std::filesystem::path former_history_;
   std::string lab_connection_;  // empty for this PC's record
+  std::string outbox_key_;      // the record's in the outbox, once it is opened
   std::string password_;        // the lab server's, as the user typed it
   bool password_declined_ = false;
   // Declared in the order they are made; each goes before what it reads.
