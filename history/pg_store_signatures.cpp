@@ -114,7 +114,8 @@ SigningOutcome PgStore::Sign(std::span<const std::int64_t> ids, SignatureMeaning
 std::vector<ResultSignatures> PgStore::SignaturesOf(std::span<const std::int64_t> ids) {
   const Result read =
       Run("SELECT r.id, r.signature_state, s.meaning, s.signed_by, s.full_name,"
-          " floor(extract(epoch FROM s.signed_at))::bigint, s.content_sha256"
+          " floor(extract(epoch FROM s.signed_at))::bigint, s.content_sha256,"
+          " (SELECT c.id FROM titration.results c WHERE c.replaces = r.id)"
           " FROM titration.results r LEFT JOIN titration.signatures s ON s.result_id = r.id"
           " WHERE r.id = ANY ($1::bigint[]) ORDER BY r.id, s.id",
           {IdArray(ids)});
@@ -122,7 +123,10 @@ std::vector<ResultSignatures> PgStore::SignaturesOf(std::span<const std::int64_t
   for (int row = 0; row < read.rows(); ++row) {
     const std::int64_t id = Number(read.Text(row, 0));
     if (results.empty() || results.back().result_id != id) {
-      results.push_back({id, StateOf(read.Text(row, 1)), {}});
+      results.push_back({id,
+                         StateOf(read.Text(row, 1)),
+                         {},
+                         read.IsNull(row, 7) ? 0 : Number(read.Text(row, 7))});
     }
     if (read.IsNull(row, 2)) continue;
     results.back().signatures.push_back(

@@ -33,6 +33,7 @@ struct ResultSignatures {
   std::int64_t result_id = 0;
   SignatureState state = SignatureState::kRecorded;
   std::vector<Signature> signatures;
+  std::int64_t corrected_by = 0;  // the result recorded as its correction, 0 when none
   friend bool operator==(const ResultSignatures&, const ResultSignatures&) = default;
 };
 

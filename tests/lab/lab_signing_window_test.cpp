@@ -261,6 +261,32 @@ class LabSigningWindowTest : public QObject {
     QVERIFY(!model.KeepsSignatures());
   }
 
+  // A released result is never changed: its row names the result recorded
+  // as its correction, in the State column and in its description.
+  void AReleasedResultShowsTheResultCorrectingIt() {
+    history::PgStore::Opening analyst = history::PgStore::Open(Conninfo("alice"));
+    QVERIFY(analyst.store);
+    const history::NewResult press{"2027-01-02T11:00:00+02:00", "Eu", "0.5", "10", "10.2", 1530};
+    const history::Insertion correction =
+        analyst.store->InsertCorrection(press, 1, "misread burette");
+    QVERIFY2(correction, correction.error.c_str());
+    history::PgStore::Opening opening = history::PgStore::Open(Conninfo("rita"), kRitasPassword);
+    QVERIFY(opening.store);
+    ui::HistoryModel model(*opening.store);
+    QTemporaryDir dir;
+    ui::HistoryWindow window(model, dir.filePath("unused.sqlite").toStdString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* table = window.findChild<QTableView*>("HistoryTable");
+    const QString corrected = QStringLiteral("released, corrected by #%1").arg(correction.id);
+    const QStringList states = ColumnOf(table, ui::HistoryModel::kState);
+    QCOMPARE(states.count(corrected), 1);
+    QCOMPARE(states.count(QStringLiteral("released")), 1);
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kTime, Qt::AccessibleDescriptionRole)
+                 .count(QStringLiteral("State: ") + corrected),
+             1);
+  }
+
  private:
   std::string Conninfo(std::string_view role) const {
     return cluster_->SocketConninfo(role, kDatabase);

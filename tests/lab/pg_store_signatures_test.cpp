@@ -272,7 +272,11 @@ TEST_F(PgStoreSignatures, AReleasedResultIsCorrectedByANewPressNamingIt) {
             std::string::npos)
       << twice.error;
   EXPECT_FALSE(alice->SetLabel(released, "S-1", "typo"));
-  EXPECT_EQ(StatesOf(*alice, std::vector{released}), std::vector{SignatureState::kReleased});
+  const std::vector<ResultSignatures> read = alice->SignaturesOf(std::vector{released, kept.id});
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].state, SignatureState::kReleased);
+  EXPECT_EQ(read[0].corrected_by, kept.id);
+  EXPECT_EQ(read[1].corrected_by, 0) << "the correction itself is corrected by none";
 }
 
 }  // namespace

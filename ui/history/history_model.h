@@ -261,6 +261,7 @@ class HistoryModel : public QAbstractTableModel {
   // asked once per change, not at every paint).
   mutable std::map<std::int64_t, std::optional<history::SignatureState>> states_;
   mutable std::int64_t states_version_ = -1;
+  mutable std::map<std::int64_t, std::int64_t> corrected_by_;  // result → its correction
 };
 
 }  // namespace ui

@@ -17,6 +17,7 @@ history::SigningOutcome HistoryModel::Sign(std::span<const std::int64_t> ids,
   history::SigningOutcome outcome = store_.Sign(ids, meaning, password.toStdString());
   if (outcome) {
     states_.clear();
+    corrected_by_.clear();
     if (!Follow() && count_ > 0) {
       emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
     }
@@ -34,6 +35,7 @@ std::optional<history::SignatureState> HistoryModel::StateAt(int row) const {
   if (recorded == nullptr || !KeepsSignatures()) return std::nullopt;
   if (states_version_ != change_version_) {
     states_.clear();
+    corrected_by_.clear();
     states_version_ = change_version_;
   }
   if (const auto known = states_.find(recorded->id); known != states_.end()) return known->second;
@@ -46,6 +48,7 @@ std::optional<history::SignatureState> HistoryModel::StateAt(int row) const {
   for (const std::int64_t id : ids) states_[id] = std::nullopt;
   for (const history::ResultSignatures& result : store_.SignaturesOf(ids)) {
     states_[result.result_id] = result.state;
+    if (result.corrected_by != 0) corrected_by_[result.result_id] = result.corrected_by;
   }
   return states_[recorded->id];
 }
@@ -63,7 +66,11 @@ QVariant HistoryModel::SignatureData(int row, int column, int role) const {
   if (!shown && !described) return {};
   const std::optional<history::SignatureState> state = StateAt(row);
   if (!state) return {};
-  const QString text = QString::fromUtf8(history::SignatureStateText(*state));
+  QString text = QString::fromUtf8(history::SignatureStateText(*state));
+  // A released result stays as it is: the row says which result corrects it.
+  if (const auto correction = corrected_by_.find(At(row)->id); correction != corrected_by_.end()) {
+    text += QStringLiteral(", corrected by #%1").arg(correction->second);
+  }
   return shown ? text : QStringLiteral("State: %1").arg(text);
 }
 
