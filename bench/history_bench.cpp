@@ -48,7 +48,7 @@ void BM_EditOneLabel(benchmark::State& state) {
   if (!record) return;
   int edit = 0;
   for (auto _ : state) {
-    if (!record->SetLabel(500000, "Sample " + std::to_string(++edit))) {
+    if (!record->SetLabel(500000, "Sample " + std::to_string(++edit), "benchmark")) {
       state.SkipWithError("label refused");
     }
   }
@@ -61,9 +61,9 @@ void BM_DeleteOneRowAmongMillion(benchmark::State& state) {
   if (!record) return;
   const std::int64_t ids[] = {400000};
   for (auto _ : state) {
-    if (!record->MarkDeleted(ids)) state.SkipWithError("delete failed");
+    if (!record->MarkDeleted(ids, "test")) state.SkipWithError("delete failed");
     state.PauseTiming();
-    record->Restore(ids);
+    record->Restore(ids, "test");
     state.ResumeTiming();
   }
 }

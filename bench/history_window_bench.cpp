@@ -145,10 +145,10 @@ void BM_DeleteOneRowInOpenWindow(benchmark::State& state) {
   choose();
   const std::int64_t ids[] = {window.Model()->IdAt(kRow)};
   for (auto _ : state) {
-    if (!window.Model()->MarkDeleted(ids)) state.SkipWithError("delete failed");
+    if (!window.Model()->MarkDeleted(ids, "test")) state.SkipWithError("delete failed");
     window.repaint();
     state.PauseTiming();
-    record->Restore(ids);
+    record->Restore(ids, "test");
     window.Model()->Reload();
     choose();
     state.ResumeTiming();

@@ -79,6 +79,10 @@ char CsvSeparator(char mark) { return mark == ',' ? ';' : ','; }
 
 }  // namespace
 
+std::string SpreadsheetCell(std::string_view text) { return Cell(text); }
+
+char CsvSeparatorFor(char mark) { return CsvSeparator(mark); }
+
 std::string ClipboardText(std::span<const HistoryRow> rows, char mark) {
   return Header('\t', "\n") + Rows(rows, mark, '\t', "\n");
 }

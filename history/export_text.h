@@ -35,4 +35,10 @@ std::string CsvRows(std::span<const HistoryRow> rows, char mark);
 std::string CsvFinalResult(std::string_view label, const SampleParallels& sample,
                            const ElementMethod& method, char mark);
 
+// A text as a cell of these files: with its leading apostrophe when a
+// spreadsheet would run it as a formula.
+std::string SpreadsheetCell(std::string_view text);
+// The CSV files' separator for the mark in use.
+char CsvSeparatorFor(char mark);
+
 }  // namespace history

@@ -1,11 +1,10 @@
 #include "history/pg_store.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 
 #include "history/lab_schema.h"
-#include "history/local_time.h"
+#include "history/pg_text.h"
 #include "history/timestamp.h"
 #include "history/uuid.h"
 
@@ -25,15 +24,9 @@ constexpr std::string_view kColumns =
     " origin, coalesce((SELECT full_name FROM titration.people WHERE role_name = recorded_by),"
     " recorded_by), titrant_lot, titrant_factor, titrant_expired";
 
-std::int64_t Number(std::string_view text) {
-  std::int64_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-std::string LocalText(std::string_view seconds) {
-  return FormatTimestamp(LocalTimeAt(static_cast<std::time_t>(Number(seconds))));
-}
+using pg_text::ArrayText;
+using pg_text::LocalText;
+using pg_text::Number;
 
 std::vector<RecordedResult> RowsOfResult(const Result& result) {
   std::vector<RecordedResult> rows;
@@ -60,16 +53,6 @@ std::vector<RecordedResult> RowsOfResult(const Result& result) {
     rows.push_back(std::move(recorded));
   }
   return rows;
-}
-
-// PostgreSQL's text form of a bigint[] value.
-std::string ArrayText(std::span<const std::int64_t> ids) {
-  std::string text = "{";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i) text += ',';
-    text += std::to_string(ids[i]);
-  }
-  return text + "}";
 }
 
 std::string_view OriginText(Origin origin) { return origin == Origin::kWeb ? "web" : "desktop"; }
@@ -203,18 +186,6 @@ Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head,
       {std::to_string(last_id), ReasonParam(reason), std::to_string(audit_head)});
 }
 
-Outcome PgStore::SetLabel(std::int64_t id, std::string_view label) {
-  return SetLabel(id, label, {});
-}
-
-Outcome PgStore::MarkDeleted(std::span<const std::int64_t> ids) { return MarkDeleted(ids, {}); }
-
-Outcome PgStore::Restore(std::span<const std::int64_t> ids) { return Restore(ids, {}); }
-
-Outcome PgStore::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) {
-  return MarkDeletedUpTo(last_id, audit_head, {});
-}
-
 std::int64_t PgStore::Count(Visibility visibility) {
   // Kept by the server with every change: a record of millions of rows is
   // not counted at each opening.
@@ -323,27 +294,6 @@ bool PgStore::ForEachRow(Visibility visibility,
   }
   connection_.Execute("COMMIT");
   return read;
-}
-
-std::vector<AuditEntry> PgStore::AuditOf(std::int64_t id) {
-  const Result trail =
-      Run("SELECT result_id, floor(extract(epoch FROM at))::bigint, what, old_value, new_value"
-          " FROM titration.audit WHERE result_id = $1::bigint AND what IN ('label', 'delete', "
-          "'restore')"
-          " ORDER BY seq",
-          {std::to_string(id)});
-  std::vector<AuditEntry> entries;
-  for (int row = 0; row < trail.rows(); ++row) {
-    AuditEntry entry{Number(trail.Text(row, 0)), LocalText(trail.Text(row, 1)),
-                     std::string(trail.Text(row, 2)), std::nullopt, std::nullopt};
-    // Only label rows hold labels; a deletion's values are times.
-    if (entry.action == "label") {
-      entry.old_label = trail.OptionalText(row, 3);
-      entry.new_label = trail.OptionalText(row, 4);
-    }
-    entries.push_back(std::move(entry));
-  }
-  return entries;
 }
 
 std::int64_t PgStore::ChangeVersion() {

@@ -15,9 +15,8 @@
 
 // The lab's record on a PostgreSQL server (history/lab_schema/), for a
 // bench whose person logs in as their own role: the server attributes each
-// row and judges each change. Reasons go with the calls that take one; the
-// Store calls without one give none, so the server refuses those changes
-// that need a reason. A connection that broke is made again once and the
+// row and judges each change, and refuses one that needs a reason given
+// none (SQLSTATE TR001). A connection that broke is made again once and the
 // step sent again: reads and changes repeat harmlessly, and a press is
 // recorded once by its uuid.
 namespace history {
@@ -30,11 +29,6 @@ class PgStore final : public Store {
     bool needs_password = false;     // the server asked for one and none was given
   };
   static Opening Open(std::string_view conninfo, std::string_view password = {});
-
-  Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason);
-  Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason);
-  Outcome Restore(std::span<const std::int64_t> ids, std::string_view reason);
-  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head, std::string_view reason);
 
   // The SQLSTATE of the last step that failed ("TR001": a reason is needed).
   const std::string& last_sqlstate() const { return last_sqlstate_; }
@@ -49,10 +43,12 @@ class PgStore final : public Store {
   Insertion InsertCorrection(const NewResult& result, std::int64_t replaces,
                              std::string_view reason);
   ImportOutcome ImportResults(std::span<const ImportedResult> results) override;
-  Outcome SetLabel(std::int64_t id, std::string_view label) override;
-  Outcome MarkDeleted(std::span<const std::int64_t> ids) override;
-  Outcome Restore(std::span<const std::int64_t> ids) override;
-  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) override;
+  // The person of each change is the session's role (session_user).
+  Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason) override;
+  Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason) override;
+  Outcome Restore(std::span<const std::int64_t> ids, std::string_view reason) override;
+  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head,
+                          std::string_view reason) override;
   std::int64_t Count(Visibility visibility) override;
   std::int64_t CountUpTo(std::int64_t last_id, Visibility visibility) override;
   std::vector<RecordedResult> RowsAfter(std::int64_t after_id, std::size_t limit,
@@ -83,6 +79,10 @@ class PgStore final : public Store {
                                                std::size_t limit) override;
   bool ForEachRow(Visibility visibility,
                   const std::function<bool(const RecordedResult&)>& take) override;
+  // The trail of results: labels, deletions and restores, who (the role)
+  // and why (history/pg_store_audit.cpp).
+  std::vector<AuditEntry> AuditOfResults(std::span<const std::int64_t> ids) override;
+  std::vector<AuditEntry> AuditOfRecord() override;
   std::vector<AuditEntry> AuditOf(std::int64_t id) override;
   // Lots, methods and control samples are the lab's, shared by every
   // bench: the server lets reviewers and administrators alone change them

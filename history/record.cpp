@@ -11,6 +11,7 @@
 #include "history/content_text.h"
 #include "history/file_identity.h"
 #include "history/history_format.h"
+#include "history/login_name.h"
 #include "history/record_columns.h"
 #include "history/record_query.h"
 #include "history/record_schema.h"
@@ -64,8 +65,22 @@ RecordedResult RowAt(const sqlite::Statement& query) {
   return row;
 }
 
+constexpr std::string_view kAuditColumns =
+    "SELECT result_id, time, action, old_label, new_label, person, reason";
+
 bool IsBoundedText(std::string_view text, std::size_t bound) {
   return IsValidUtf8(text) && CharacterCount(text) <= bound;
+}
+
+// Why `reason` cannot be kept with a change that needs one; empty when it can.
+std::string ReasonProblem(std::string_view reason) {
+  if (reason.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    return "a deletion, a restore and a change of a label are kept with their reason";
+  }
+  if (!IsBoundedText(reason, kMaxReasonLength)) {
+    return "a reason is at most " + std::to_string(kMaxReasonLength) + " characters of valid UTF-8";
+  }
+  return {};
 }
 
 OpenStatus StatusOf(int code) {
@@ -152,7 +167,7 @@ bool IsRecordable(const NewResult& result) {
 }
 
 Record::Record(sqlite::Database db, fs::path file, FileIdentity identity)
-    : db_(std::move(db)), file_(std::move(file)), identity_(identity) {}
+    : db_(std::move(db)), file_(std::move(file)), identity_(identity), person_(SystemLoginName()) {}
 
 Record::~Record() = default;
 
@@ -442,9 +457,14 @@ ImportOutcome Record::ImportResults(std::span<const ImportedResult> results) {
   return import;
 }
 
-Outcome Record::SetLabel(std::int64_t id, std::string_view label) {
+Outcome Record::SetLabel(std::int64_t id, std::string_view label, std::string_view reason) {
   if (!IsBoundedText(label, kMaxLabelLength)) {
     return Outcome::Failed("a label is at most 200 characters of valid UTF-8");
+  }
+  if (!reason.empty()) {
+    if (std::string problem = ReasonProblem(reason); !problem.empty()) {
+      return Outcome::Failed(std::move(problem));
+    }
   }
   return InTransaction([&] {
     sqlite::Statement& old = Prepared("SELECT label FROM results WHERE id = ?1");
@@ -455,22 +475,30 @@ Outcome Record::SetLabel(std::int64_t id, std::string_view label) {
     const std::string old_label = old.Text(0);
     old.Reset();
     if (old_label == label) return Outcome::Done();
+    // Only the first label of a result goes without a reason.
+    if (!old_label.empty() && reason.empty()) return Outcome::Failed(ReasonProblem(reason));
     sqlite::Statement& update = Prepared("UPDATE results SET label = ?2 WHERE id = ?1");
     update.Bind(1, id);
     update.Bind(2, label);
     if (Outcome updated = Run(update); !updated) return updated;
     sqlite::Statement& audit = Prepared(
-        "INSERT INTO audit (result_id, time, action, old_label, new_label) "
-        "VALUES (?1, ?2, 'label', ?3, ?4)");
+        "INSERT INTO audit (result_id, time, action, old_label, new_label, person, reason) "
+        "VALUES (?1, ?2, 'label', ?3, ?4, ?5, ?6)");
     audit.Bind(1, id);
     audit.Bind(2, CurrentTimestamp());
     audit.Bind(3, old_label);
     audit.Bind(4, label);
+    audit.Bind(5, person_);
+    audit.Bind(6, reason);
     return Run(audit);
   });
 }
 
-Outcome Record::Change(std::span<const std::int64_t> ids, bool deleted) {
+Outcome Record::Change(std::span<const std::int64_t> ids, bool deleted, std::string_view reason) {
+  if (ids.empty()) return Outcome::Done();
+  if (std::string problem = ReasonProblem(reason); !problem.empty()) {
+    return Outcome::Failed(std::move(problem));
+  }
   const std::string now = CurrentTimestamp();
   return InTransaction([&] {
     sqlite::Statement& update =
@@ -479,8 +507,9 @@ Outcome Record::Change(std::span<const std::int64_t> ids, bool deleted) {
             : Prepared(
                   "UPDATE results SET deleted_at = NULL WHERE id = ?1 AND ?2 IS NOT NULL AND "
                   "deleted_at IS NOT NULL");
-    sqlite::Statement& audit =
-        Prepared("INSERT INTO audit (result_id, time, action) VALUES (?1, ?2, ?3)");
+    sqlite::Statement& audit = Prepared(
+        "INSERT INTO audit (result_id, time, action, person, reason) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)");
     for (std::int64_t id : ids) {
       update.Reset();
       update.Bind(1, id);
@@ -491,17 +520,27 @@ Outcome Record::Change(std::span<const std::int64_t> ids, bool deleted) {
       audit.Bind(1, id);
       audit.Bind(2, now);
       audit.Bind(3, deleted ? std::string_view("delete") : std::string_view("restore"));
+      audit.Bind(4, person_);
+      audit.Bind(5, reason);
       if (Outcome audited = Run(audit); !audited) return audited;
     }
     return Outcome::Done();
   });
 }
 
-Outcome Record::MarkDeleted(std::span<const std::int64_t> ids) { return Change(ids, true); }
+Outcome Record::MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason) {
+  return Change(ids, true, reason);
+}
 
-Outcome Record::Restore(std::span<const std::int64_t> ids) { return Change(ids, false); }
+Outcome Record::Restore(std::span<const std::int64_t> ids, std::string_view reason) {
+  return Change(ids, false, reason);
+}
 
-Outcome Record::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) {
+Outcome Record::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head,
+                                std::string_view reason) {
+  if (std::string problem = ReasonProblem(reason); !problem.empty()) {
+    return Outcome::Failed(std::move(problem));
+  }
   const std::string now = CurrentTimestamp();
   // Live when the user was asked: not restored since.
   constexpr std::string_view kAsked =
@@ -509,11 +548,14 @@ Outcome Record::MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) {
       "AND action = 'restore')";
   return InTransaction([&] {
     sqlite::Statement& audit = Prepared(
-        "INSERT INTO audit (result_id, time, action) SELECT id, ?2, 'delete' FROM results WHERE " +
+        "INSERT INTO audit (result_id, time, action, person, reason) SELECT id, ?2, 'delete', ?4, "
+        "?5 FROM results WHERE " +
         std::string(kAsked));
     audit.Bind(1, last_id);
     audit.Bind(2, now);
     audit.Bind(3, audit_head);
+    audit.Bind(4, person_);
+    audit.Bind(5, reason);
     if (Outcome audited = Run(audit); !audited) return audited;
     sqlite::Statement& update =
         Prepared("UPDATE results SET deleted_at = ?2 WHERE " + std::string(kAsked));
@@ -605,17 +647,39 @@ std::optional<RecordedResult> Record::Row(std::int64_t id) {
   return std::move(rows.front());
 }
 
-std::vector<AuditEntry> Record::AuditOf(std::int64_t id) {
-  std::vector<AuditEntry> entries;
-  sqlite::Statement& query = Prepared(
-      "SELECT result_id, time, action, old_label, new_label FROM audit WHERE result_id = ?1 "
-      "ORDER BY id");
-  query.Bind(1, id);
+void Record::ReadAudit(sqlite::Statement& query, std::vector<AuditEntry>& entries) {
   while (query.Step() == SQLITE_ROW) {
     entries.push_back({query.Integer(0), query.Text(1), query.Text(2), query.OptionalText(3),
-                       query.OptionalText(4)});
+                       query.OptionalText(4), query.Text(5), query.Text(6)});
   }
   query.Reset();
+}
+
+std::vector<AuditEntry> Record::AuditOf(std::int64_t id) {
+  return AuditOfResults(std::span(&id, 1));
+}
+
+std::vector<AuditEntry> Record::AuditOfResults(std::span<const std::int64_t> ids) {
+  // The ids bound as one JSON array: one statement reads the trail of any
+  // number of results in the order written.
+  std::string array = "[";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i) array += ',';
+    array += std::to_string(ids[i]);
+  }
+  array += ']';
+  std::vector<AuditEntry> entries;
+  sqlite::Statement& query =
+      Prepared(std::string(kAuditColumns) +
+               " FROM audit WHERE result_id IN (SELECT value FROM json_each(?1)) ORDER BY id");
+  query.Bind(1, array);
+  ReadAudit(query, entries);
+  return entries;
+}
+
+std::vector<AuditEntry> Record::AuditOfRecord() {
+  std::vector<AuditEntry> entries;
+  ReadAudit(Prepared(std::string(kAuditColumns) + " FROM audit ORDER BY id"), entries);
   return entries;
 }
 

@@ -97,10 +97,12 @@ class Record final : public Store {
 
   Insertion Insert(const NewResult& result) override;
   ImportOutcome ImportResults(std::span<const ImportedResult> results) override;
-  Outcome SetLabel(std::int64_t id, std::string_view label) override;
-  Outcome MarkDeleted(std::span<const std::int64_t> ids) override;
-  Outcome Restore(std::span<const std::int64_t> ids) override;
-  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) override;
+  // Each change is kept with the system's login name as its person.
+  Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason) override;
+  Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason) override;
+  Outcome Restore(std::span<const std::int64_t> ids, std::string_view reason) override;
+  Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head,
+                          std::string_view reason) override;
   std::int64_t Count(Visibility visibility) override;
   std::int64_t CountUpTo(std::int64_t last_id, Visibility visibility) override;
   std::vector<RecordedResult> RowsAfter(std::int64_t after_id, std::size_t limit,
@@ -132,6 +134,8 @@ class Record final : public Store {
   bool ForEachRow(Visibility visibility,
                   const std::function<bool(const RecordedResult&)>& take) override;
   std::vector<AuditEntry> AuditOf(std::int64_t id) override;
+  std::vector<AuditEntry> AuditOfResults(std::span<const std::int64_t> ids) override;
+  std::vector<AuditEntry> AuditOfRecord() override;
   TitrantLots ReadTitrantLots() override;
   Insertion AddTitrantLot(const TitrantLot& lot, std::string_view by) override;
   Outcome SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view by) override;
@@ -164,7 +168,9 @@ class Record final : public Store {
   // The statement for `sql`, prepared once; one SQLite refused is kept with
   // its reason (its step fails with it) and prepared again when next asked.
   sqlite::Statement& Prepared(std::string_view sql);
-  Outcome Change(std::span<const std::int64_t> ids, bool deleted);
+  Outcome Change(std::span<const std::int64_t> ids, bool deleted, std::string_view reason);
+  // Appends the entries `query` reads (kAuditColumns) and resets it.
+  static void ReadAudit(sqlite::Statement& query, std::vector<AuditEntry>& entries);
   // Runs `work` in one transaction, committed when it succeeds and rolled
   // back otherwise, exceptions included; a failure keeps the words it was
   // made with. Refused at once when the path no longer names the file
@@ -186,6 +192,7 @@ class Record final : public Store {
   std::future<std::string> page_check_;  // the check's finding, "" when whole
   std::string damage_;                   // a finding of the check once read
   std::map<std::string, sqlite::Statement, std::less<>> statements_;
+  std::string person_;  // the system's login name, kept with every change
 };
 
 // Whether the texts are within their bounds (kMaxTextLength characters) and

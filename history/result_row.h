@@ -62,6 +62,10 @@ struct AuditEntry {
   std::string action;  // "label", "delete" or "restore"
   std::optional<std::string> old_label;
   std::optional<std::string> new_label;
+  // Who made the change (this PC's login name, or the server's role) and
+  // why; both empty for entries kept before they were asked.
+  std::string person = {};
+  std::string reason = {};
 };
 
 enum class Visibility { kLive, kWithDeleted };

@@ -28,6 +28,9 @@
 // replace them (a rollback). Nothing here throws but std::bad_alloc.
 namespace history {
 
+// The longest reason a change keeps, in characters.
+inline constexpr std::size_t kMaxReasonLength = 1000;
+
 // What a write did: done, or why it was not.
 struct Outcome {
   bool done = false;
@@ -74,17 +77,21 @@ class Store {
   // transaction; each is added once however often it is imported.
   virtual ImportOutcome ImportResults(std::span<const ImportedResult> results) = 0;
 
-  // The label of one result; unchanged labels write nothing.
-  virtual Outcome SetLabel(std::int64_t id, std::string_view label) = 0;
-  // Marks these results deleted, or live again; results already so are left
-  // alone. Nothing is ever destroyed.
-  virtual Outcome MarkDeleted(std::span<const std::int64_t> ids) = 0;
-  virtual Outcome Restore(std::span<const std::int64_t> ids) = 0;
+  // The label of one result; unchanged labels write nothing. Changing a
+  // label already set needs a `reason`; the first label of a result needs
+  // none. Who made a change the store knows itself (the system's login
+  // name, or the server's session), never from the caller.
+  virtual Outcome SetLabel(std::int64_t id, std::string_view label, std::string_view reason) = 0;
+  // Marks these results deleted, or live again, for `reason` (required);
+  // results already so are left alone. Nothing is ever destroyed.
+  virtual Outcome MarkDeleted(std::span<const std::int64_t> ids, std::string_view reason) = 0;
+  virtual Outcome Restore(std::span<const std::int64_t> ids, std::string_view reason) = 0;
   // Every result up to and including `last_id` that was live when the audit
   // trail ended at `audit_head` (AuditHead() when the user was asked): "Clear"
   // of the rows the user saw, so that results pressed meanwhile, and those
   // restored meanwhile, here or elsewhere, stay as they are.
-  virtual Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head) = 0;
+  virtual Outcome MarkDeletedUpTo(std::int64_t last_id, std::int64_t audit_head,
+                                  std::string_view reason) = 0;
 
   // How many results there are, in all or up to `last_id`.
   virtual std::int64_t Count(Visibility visibility) = 0;
@@ -135,6 +142,10 @@ class Store {
   virtual bool ForEachRow(Visibility visibility,
                           const std::function<bool(const RecordedResult&)>& take) = 0;
   virtual std::vector<AuditEntry> AuditOf(std::int64_t id) = 0;
+  // The trail of these results, or of the whole record, in the order
+  // written; ids that name no result give nothing.
+  virtual std::vector<AuditEntry> AuditOfResults(std::span<const std::int64_t> ids) = 0;
+  virtual std::vector<AuditEntry> AuditOfRecord() = 0;
 
   // The lots of the EDTA solution, in the order kept, and the current one.
   virtual TitrantLots ReadTitrantLots() = 0;

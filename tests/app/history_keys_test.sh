@@ -118,28 +118,31 @@ for keys in alt+d alt+l alt+s ctrl+shift+s alt+e ctrl+p; do
 done
 echo "ok: Alt+C, Alt+D, Alt+L, Alt+S, Ctrl+Shift+S, Alt+E and Ctrl+P run their commands"
 
-# Delete answered Yes leaves the keys in the table: Ctrl+A then Ctrl+C, and
-# Alt+C, copy the two rows left, not one cell.
+# Delete answered with a reason (typed, then Alt+D) leaves the keys in the
+# table: Ctrl+A then Ctrl+C, and Alt+C, copy the two rows left, not one cell.
 xdotool windowactivate --sync "$history_window" 2>/dev/null
 sleep 0.3
 xdotool key --delay 80 Up Down Delete
 question=$(find_window "$(basename "$program")")
 [[ -n $question ]] || fail "Delete did not ask"
-xdotool key alt+y
+xdotool type --delay 50 "spilt"
+xdotool key alt+d
 for _ in $(seq 50); do
   xwininfo -id "$question" 2>/dev/null | grep -q IsViewable || break
   sleep 0.1
 done
 sleep 0.3
 live=$(sqlite3 -readonly "$record" "SELECT count(*) FROM results WHERE deleted_at IS NULL")
-[[ $live == 2 ]] || fail "Delete and Yes left $live live rows"
+[[ $live == 2 ]] || fail "Delete with a reason left $live live rows"
+reason=$(sqlite3 -readonly "$record" "SELECT reason FROM audit ORDER BY id DESC LIMIT 1")
+[[ $reason == spilt ]] || fail "Delete kept the reason '$reason'"
 for keys in "ctrl+a ctrl+c" "alt+c"; do
   # shellcheck disable=SC2086
   copied=$(copied_by $keys)
   [[ $(grep -c $'\tEu\t' <<<"$copied") -eq 2 ]] ||
     fail "after Delete, $keys copied:"$'\n'"$copied"
 done
-echo "ok: after Delete and Yes, Ctrl+A with Ctrl+C and Alt+C copy the rows left"
+echo "ok: after Delete with a reason, Ctrl+A with Ctrl+C and Alt+C copy the rows left"
 
 # Minimized, the History window comes back on Alt+H in the main window.
 # in_state STATE: whether the window manager has put it in that state,

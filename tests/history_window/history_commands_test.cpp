@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -42,20 +41,12 @@ bool Visit(const std::filesystem::path& file, const QStringList& command) {
                            QStringList{QString::fromStdString(file.string())} + command) == 0;
 }
 
-// Runs `meanwhile` once the next modal box is up, lets the window follow
-// for a while under it, then answers it with `button`.
-void AnswerNextBoxAfter(std::function<void()> meanwhile, QMessageBox::StandardButton button,
-                        ui_test::SeenBox* seen) {
-  QTimer::singleShot(10, [meanwhile, button, seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
-      AnswerNextBoxAfter(meanwhile, button, seen);
-      return;
-    }
-    *seen = {true, box->windowTitle(), box->text()};
+// Runs `meanwhile` once the next reason dialog is up, lets the window
+// follow for a while under it, then gives a reason.
+void AnswerNextReasonAfter(std::function<void()> meanwhile, ui_test::SeenBox* seen) {
+  ui_test::AnswerNextReason(QStringLiteral("end of the series"), seen, [meanwhile] {
     meanwhile();
     QTest::qWait(kFollowed);
-    box->button(button)->click();
   });
 }
 
@@ -64,7 +55,7 @@ std::vector<std::int64_t> LabelledTwenty(Window& window) {
   std::vector<std::int64_t> ids;
   for (int i = 1; i <= 20; ++i) {
     const std::int64_t id = Window::Insert(*window.record, Row("Eu", "15.2"));
-    window.record->SetLabel(id, "S" + std::to_string(i));
+    window.record->SetLabel(id, "S" + std::to_string(i), {});
     ids.push_back(id);
   }
   window.model->Reload();
@@ -92,11 +83,11 @@ class HistoryCommandsTest : public QObject {
     QVERIFY(window.Show());
     window.Select({11});
     ui_test::SeenBox question;
-    AnswerNextBoxAfter(
+    AnswerNextReasonAfter(
         [&] {
           QVERIFY(Visit(window.file, {"delete", QString::number(ids[2])}));
         },
-        QMessageBox::Yes, &question);
+        &question);
     window.Command("Delete")->trigger();
     QVERIFY(question.seen);
     QCOMPARE(question.text, QStringLiteral("Delete the selected row from the history?"));
@@ -116,11 +107,7 @@ class HistoryCommandsTest : public QObject {
     window.model->Reload();
     QVERIFY(window.Show());
     ui_test::SeenBox question;
-    AnswerNextBoxAfter(
-        [&] {
-          QVERIFY(Visit(window.file, {"press", "3"}));
-        },
-        QMessageBox::Yes, &question);
+    AnswerNextReasonAfter([&] { QVERIFY(Visit(window.file, {"press", "3"})); }, &question);
     window.Command("Clear")->trigger();
     QCOMPARE(question.text, QStringLiteral("Delete all 7 rows of the history?"));
     const std::vector<RecordedResult> live = ui_test::Recorded(window.file);
@@ -134,15 +121,15 @@ class HistoryCommandsTest : public QObject {
     Window window;
     const std::vector<std::int64_t> ids = LabelledTwenty(window);
     const std::int64_t gone[] = {ids[4]};
-    QVERIFY(window.record->MarkDeleted(gone));
+    QVERIFY(window.record->MarkDeleted(gone, "test"));
     window.model->Reload();
     QVERIFY(window.Show());
     ui_test::SeenBox question;
-    AnswerNextBoxAfter(
+    AnswerNextReasonAfter(
         [&] {
           QVERIFY(Visit(window.file, {"restore", QString::number(ids[4])}));
         },
-        QMessageBox::Yes, &question);
+        &question);
     window.Command("Clear")->trigger();
     QCOMPARE(question.text, QStringLiteral("Delete all 19 rows of the history?"));
     const std::vector<RecordedResult> live = ui_test::Recorded(window.file);
@@ -158,7 +145,7 @@ class HistoryCommandsTest : public QObject {
                    Row("Eu", "16.1"), Row("Eu", "15.4"), Row("Eu", "15.3")});
     const std::vector<RecordedResult> all = ui_test::Recorded(window.file);
     const std::int64_t gone[] = {all[1].id, all[4].id};
-    QVERIFY(window.record->MarkDeleted(gone));
+    QVERIFY(window.record->MarkDeleted(gone, "test"));
     QVERIFY(window.Show());
     auto* restore = window.window().findChild<QWidget*>("RestoreButton");
     QVERIFY(!restore->isVisible());
@@ -191,6 +178,8 @@ class HistoryCommandsTest : public QObject {
     QVERIFY(Visit(window.file, {"delete", QString::number(ids[2])}));
     QTest::qWait(kFollowed);
     QCOMPARE(table->viewport()->findChild<QLineEdit*>(), editor);
+    ui_test::SeenBox asked;
+    ui_test::AnswerNextReason(QStringLiteral("weighed for L-11"), &asked);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(LabelOf(ui_test::Recorded(window.file), ids[15]), std::string("L-11"));
     // Followed once the editor closed.
@@ -227,7 +216,7 @@ class HistoryCommandsTest : public QObject {
     Window window;
     const std::vector<std::int64_t> ids = LabelledTwenty(window);
     const std::int64_t gone[] = {ids[13]};
-    QVERIFY(window.record->MarkDeleted(gone));
+    QVERIFY(window.record->MarkDeleted(gone, "test"));
     window.model->Reload();
     QVERIFY(window.Show());
     window.Select({11});  // S12
@@ -303,7 +292,11 @@ class HistoryCommandsTest : public QObject {
              QStringLiteral("The sample label could not be kept: a label is at most 200 "
                             "characters; this one has 201."));
     QCOMPARE(QString::fromStdString(ui_test::Recorded(window.file).front().label), reversing);
-    QVERIFY(table->setData(first, QString(200, u'y')));
+    // Typed over, the longest label is kept with its reason; without one,
+    // the record refuses it.
+    QVERIFY(!table->setData(first, QString(200, u'y')));
+    QVERIFY(table->setData(
+        first, QVariant::fromValue(ui::LabelChange{QString(200, u'y'), QStringLiteral("typo")})));
   }
 
   // At its first opening the latest row, which is current, is whole in

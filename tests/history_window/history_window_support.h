@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "history/content_text.h"
 #include "history/history_row.h"
 #include "history/record.h"
+#include "ui/history/reason_dialog.h"
 
 namespace ui_test {
 
@@ -84,6 +88,29 @@ inline void AnswerNextBox(QMessageBox::StandardButton button, SeenBox* seen) {
     }
     *seen = {true, box->windowTitle(), box->text()};
     box->button(button)->click();
+  });
+}
+
+// Waits for the next reason dialog, notes its caption and question, runs
+// `meanwhile` while it is open, then types `reason` and clicks the action's
+// button, as a user would; an empty `reason` is Cancel.
+inline void AnswerNextReason(const QString& reason, SeenBox* seen,
+                             std::function<void()> meanwhile = {}) {
+  QTimer::singleShot(10, [reason, seen, meanwhile] {
+    auto* dialog = qobject_cast<ui::ReasonDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      AnswerNextReason(reason, seen, meanwhile);
+      return;
+    }
+    *seen = {true, dialog->windowTitle(),
+             dialog->findChild<QLabel*>(QStringLiteral("ReasonQuestion"))->text()};
+    if (meanwhile) meanwhile();
+    if (reason.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    QTest::keyClicks(dialog->ReasonField(), reason);
+    dialog->ActionButton()->click();
   });
 }
 

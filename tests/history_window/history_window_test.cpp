@@ -396,7 +396,7 @@ class HistoryWindowTest : public QObject {
     QVERIFY(window.Show());
     window.Select({1, 3});
     ui_test::SeenBox box;
-    ui_test::AnswerNextBox(yes ? QMessageBox::Yes : QMessageBox::No, &box);
+    ui_test::AnswerNextReason(yes ? QStringLiteral("wrong samples") : QString(), &box);
     window.Command(command.toLatin1().constData())->trigger();
     QVERIFY(box.seen);
     QCOMPARE(box.caption, ui::Application::Instance()->Title());
@@ -420,7 +420,7 @@ class HistoryWindowTest : public QObject {
     window.Table()->setFocus();
     window.Select({4});
     ui_test::SeenBox box;
-    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    ui_test::AnswerNextReason(QStringLiteral("spilt"), &box);
     QTest::keyClick(window.Table(), Qt::Key_Delete);
     QCOMPARE(box.text, QStringLiteral("Delete the selected row from the history?"));
     QCOMPARE(window.StoredContents().size(), 4);
@@ -434,7 +434,7 @@ class HistoryWindowTest : public QObject {
     QVERIFY(window.Show());
     window.Select({0});
     ui_test::SeenBox box;
-    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    ui_test::AnswerNextReason(QStringLiteral("spilt"), &box);
     window.Command("Delete")->trigger();
     QCOMPARE(window.StoredContents(), (QStringList{"15.3", "15.2", "10.95", "11.05", "7.25"}));
     // The deleted row leaves at once, the other copy's row shows as it would
@@ -451,7 +451,7 @@ class HistoryWindowTest : public QObject {
     std::unique_ptr<history::Record> other = history::Record::Open(window.file).record;
     Window::Insert(*other, Row("Ni", "7.25"));
     ui_test::SeenBox box;
-    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    ui_test::AnswerNextReason(QStringLiteral("end of the series"), &box);
     window.Command("Clear")->trigger();
     QCOMPARE(box.text, QStringLiteral("Delete all 5 rows of the history?"));
     QCOMPARE(window.StoredContents(), QStringList{"7.25"});
@@ -463,7 +463,7 @@ class HistoryWindowTest : public QObject {
     QVERIFY(window.Show());
     window.Select({1, 3});
     ui_test::SeenBox box;
-    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    ui_test::AnswerNextReason(QStringLiteral("spilt"), &box);
     window.Command("Delete")->trigger();
     QCOMPARE(window.Table()->model()->rowCount(), 3);
     QAction* restore = window.Command("Restore");
@@ -486,13 +486,14 @@ class HistoryWindowTest : public QObject {
     QVERIFY(restore->isEnabled());
     window.Select({3});
     QVERIFY(restore->isEnabled());
+    ui_test::AnswerNextReason(QStringLiteral("it was not spilt"), &box);
     restore->trigger();
     QCOMPARE(window.StoredContents(), (QStringList{"15.2", "15.2", "10.95", "11.05"}));
     QVERIFY(!model->index(3, 5).data(Qt::ForegroundRole).isValid());  // no longer grey
     QCOMPARE(model->index(1, 5).data(Qt::ForegroundRole).value<QColor>(), grey);
     // Deleted while shown: it stays, greyed.
     window.Select({0});
-    ui_test::AnswerNextBox(QMessageBox::Yes, &box);
+    ui_test::AnswerNextReason(QStringLiteral("spilt"), &box);
     window.Command("Delete")->trigger();
     QCOMPARE(model->rowCount(), 5);
     QCOMPARE(model->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), grey);
@@ -547,11 +548,11 @@ class HistoryWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 6, 1000);
     QCOMPARE(window.Cell(5, 1), QStringLiteral("Ni"));
     // A label the other copy gives shows as well.
-    QVERIFY(other->SetLabel(id, "from the other copy"));
+    QVERIFY(other->SetLabel(id, "from the other copy", {}));
     QTRY_COMPARE_WITH_TIMEOUT(window.Cell(5, 6), QStringLiteral("from the other copy"), 1000);
     // And a row the other copy deletes leaves.
     const std::int64_t first[] = {ui_test::Recorded(window.file).front().id};
-    QVERIFY(other->MarkDeleted(first));
+    QVERIFY(other->MarkDeleted(first, "test"));
     QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 5, 1000);
     QCOMPARE(window.Cell(0, 5), QStringLiteral("15.30"));
   }
@@ -577,7 +578,7 @@ class HistoryWindowTest : public QObject {
     std::unique_ptr<history::Record> other = history::Record::Open(window.file).record;
     const std::vector<history::RecordedResult> kept = ui_test::Recorded(window.file);
     const std::int64_t gone[] = {kept[9].id, kept[299].id};
-    QVERIFY(other->MarkDeleted(gone));
+    QVERIFY(other->MarkDeleted(gone, "test"));
     QTRY_COMPARE_WITH_TIMEOUT(window.Table()->model()->rowCount(), 598, 1000);
     // Rows after the first deleted move up one, after the second two.
     for (const auto& [row, pressed] :
@@ -852,6 +853,8 @@ class HistoryWindowTest : public QObject {
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor != nullptr && editor != window.Table());
     QTest::keyClicks(editor, "done");  // in place of the whole label, selected at F2
+    ui_test::SeenBox asked;
+    ui_test::AnswerNextReason(QStringLiteral("the lot is used up"), &asked);
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits once the key's handling has returned.
     QTRY_COMPARE(model->rowCount(), 1);

@@ -27,16 +27,16 @@ int main(int argc, char** argv) {
   if (command == "swap" && argc == 5) {
     const std::int64_t deleted[] = {number};
     const std::int64_t restored[] = {std::stoll(argv[4])};
-    return record.MarkDeleted(deleted) && record.Restore(restored) ? 0 : 1;
+    return record.MarkDeleted(deleted, "test") && record.Restore(restored, "test") ? 0 : 1;
   }
   if (argc != 4) return 2;
   if (command == "restore") {
     const std::int64_t ids[] = {number};
-    return record.Restore(ids) ? 0 : 1;
+    return record.Restore(ids, "test") ? 0 : 1;
   }
   if (command == "delete") {
     const std::int64_t ids[] = {number};
-    return record.MarkDeleted(ids) ? 0 : 1;
+    return record.MarkDeleted(ids, "test") ? 0 : 1;
   }
   if (command == "press") {
     for (std::int64_t i = 0; i < number; ++i) {

@@ -122,26 +122,31 @@ TEST_F(PgStoreTest, AConnectionCutIsMadeAgainAndThePressSentAgainIsRecordedOnce)
   EXPECT_EQ(alice->RowsOf(std::vector<std::int64_t>{sent.id}).size(), 1u);
 }
 
+// Through the Store interface, as the window changes the record: the
+// reasons given land in the server's audit trail with session_user.
 TEST_F(PgStoreTest, ChangesGiveTheReasonsTheServerAsksFor) {
-  const std::unique_ptr<PgStore> alice = StoreAs("alice", kDatabase);
-  const std::unique_ptr<PgStore> bob = StoreAs("bob", kDatabase);
-  const std::unique_ptr<PgStore> rita = StoreAs("rita", kDatabase);
-  ASSERT_TRUE(alice && bob && rita);
+  const std::unique_ptr<PgStore> alice_store = StoreAs("alice", kDatabase);
+  const std::unique_ptr<PgStore> bob_store = StoreAs("bob", kDatabase);
+  const std::unique_ptr<PgStore> rita_store = StoreAs("rita", kDatabase);
+  ASSERT_TRUE(alice_store && bob_store && rita_store);
+  history::Store* alice = alice_store.get();
+  history::Store* bob = bob_store.get();
+  history::Store* rita = rita_store.get();
   const Insertion pressed = alice->Insert(Press(30, "Eu", Uuid(30)));
   ASSERT_TRUE(pressed);
   const std::int64_t id = pressed.id;
   const std::vector<std::int64_t> ids{id};
 
-  EXPECT_TRUE(alice->SetLabel(id, "A"));  // the first label needs no reason
-  const Outcome unexplained = alice->SetLabel(id, "B");
+  EXPECT_TRUE(alice->SetLabel(id, "A", ""));  // the first label needs no reason
+  const Outcome unexplained = alice->SetLabel(id, "B", "");
   EXPECT_FALSE(unexplained);
-  EXPECT_EQ(alice->last_sqlstate(), "TR001") << unexplained.error;
+  EXPECT_EQ(alice_store->last_sqlstate(), "TR001") << unexplained.error;
   EXPECT_NE(unexplained.error.find("needs a reason"), std::string::npos) << unexplained.error;
   EXPECT_TRUE(alice->SetLabel(id, "B", "typo"));
   EXPECT_FALSE(bob->SetLabel(id, "C", "mine"));
-  EXPECT_EQ(bob->last_sqlstate(), "42501");
-  EXPECT_FALSE(alice->MarkDeleted(ids));
-  EXPECT_EQ(alice->last_sqlstate(), "TR001");
+  EXPECT_EQ(bob_store->last_sqlstate(), "42501");
+  EXPECT_FALSE(alice->MarkDeleted(ids, ""));
+  EXPECT_EQ(alice_store->last_sqlstate(), "TR001");
   EXPECT_FALSE(bob->MarkDeleted(ids, "not mine"));
   const std::int64_t live = alice->Count(Visibility::kLive);
   EXPECT_TRUE(rita->MarkDeleted(ids, "sample spilt"));
@@ -153,6 +158,15 @@ TEST_F(PgStoreTest, ChangesGiveTheReasonsTheServerAsksFor) {
 
   const std::vector<AuditEntry> trail = bob->AuditOf(id);
   ASSERT_EQ(trail.size(), 4u);
+  const struct {
+    const char* person;
+    const char* reason;
+  } expected[] = {
+      {"alice", ""}, {"alice", "typo"}, {"rita", "sample spilt"}, {"alice", "it was not"}};
+  for (std::size_t i = 0; i < trail.size(); ++i) {
+    EXPECT_EQ(trail[i].person, expected[i].person) << i;
+    EXPECT_EQ(trail[i].reason, expected[i].reason) << i;
+  }
   EXPECT_EQ(trail[0].action, "label");
   EXPECT_EQ(trail[0].old_label, "");
   EXPECT_EQ(trail[0].new_label, "A");
@@ -165,6 +179,24 @@ TEST_F(PgStoreTest, ChangesGiveTheReasonsTheServerAsksFor) {
     EXPECT_EQ(entry.result_id, id);
     EXPECT_TRUE(IsTimestamp(entry.time)) << entry.time;
   }
+  // The trail of several results, and of the whole record, in the order
+  // written; the press itself is no change of a result.
+  const Insertion other = bob->Insert(Press(31, "Eu", Uuid(31)));
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(bob->SetLabel(other.id, "O", ""));
+  const std::vector<AuditEntry> both =
+      alice->AuditOfResults(std::vector<std::int64_t>{other.id, id});
+  ASSERT_EQ(both.size(), 5u);
+  EXPECT_EQ(both[3].reason, "it was not");
+  EXPECT_EQ(both[4].result_id, other.id);
+  EXPECT_EQ(both[4].person, "bob");
+  const std::vector<AuditEntry> whole = rita->AuditOfRecord();
+  ASSERT_GE(whole.size(), 5u);
+  EXPECT_EQ(whole.back().result_id, other.id);
+  EXPECT_TRUE(std::ranges::none_of(whole, [](const AuditEntry& entry) {
+    return entry.action != "label" && entry.action != "delete" && entry.action != "restore";
+  }));
+  EXPECT_TRUE(alice->AuditOfResults(std::vector<std::int64_t>{other.id + 1000}).empty());
 }
 
 TEST(PgStorePages, PagesByKeyCountsAndStreamsAsTheRecordHoldsThem) {
@@ -231,7 +263,7 @@ TEST(PgStorePages, PagesByKeyCountsAndStreamsAsTheRecordHoldsThem) {
 
   // Clear up to a row, as a reviewer may for everyone's results.
   const std::unique_ptr<PgStore> rita = StoreAs("rita", database);
-  EXPECT_FALSE(rita->MarkDeletedUpTo(all[5], rita->AuditHead()));
+  EXPECT_FALSE(rita->MarkDeletedUpTo(all[5], rita->AuditHead(), ""));
   EXPECT_TRUE(rita->MarkDeletedUpTo(all[5], rita->AuditHead(), "end of the series"));
   EXPECT_EQ(Ids(alice->RowsAfter(0, 100, kLive)),
             (std::vector<std::int64_t>{all[6], all[7], all[8], all[10], all[11]}));
@@ -247,7 +279,7 @@ TEST_F(PgStoreTest, ChangeVersionMovesWithAnyonesChangeAndOnlyThen) {
   ASSERT_TRUE(pressed);
   const std::int64_t after_press = alice->ChangeVersion();
   EXPECT_GT(after_press, before);
-  EXPECT_TRUE(bob->SetLabel(pressed.id, "L"));
+  EXPECT_TRUE(bob->SetLabel(pressed.id, "L", ""));
   EXPECT_GT(alice->ChangeVersion(), after_press);
   const std::int64_t settled = alice->ChangeVersion();
   EXPECT_TRUE(bob->SetLabel(pressed.id, "L", "unchanged")) << "an unchanged label writes nothing";

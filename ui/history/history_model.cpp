@@ -106,8 +106,9 @@ history::Insertion HistoryModel::Insert(const history::NewResult& result) {
   return inserted;
 }
 
-history::Outcome HistoryModel::SetLabel(std::int64_t id, const QString& label) {
-  history::Outcome outcome = store_.SetLabel(id, label.toStdString());
+history::Outcome HistoryModel::SetLabel(std::int64_t id, const QString& label,
+                                        const QString& reason) {
+  history::Outcome outcome = store_.SetLabel(id, label.toStdString(), reason.toStdString());
   if (!outcome) return outcome;
   // Sorted or filtered, the row may move or leave.
   if (!Plain()) {
@@ -122,15 +123,17 @@ history::Outcome HistoryModel::SetLabel(std::int64_t id, const QString& label) {
   return outcome;
 }
 
-history::Outcome HistoryModel::MarkDeleted(std::span<const std::int64_t> ids) {
-  return ChangeDeletion(ids, true);
+history::Outcome HistoryModel::MarkDeleted(std::span<const std::int64_t> ids,
+                                           const QString& reason) {
+  return ChangeDeletion(ids, true, reason);
 }
 
-history::Outcome HistoryModel::Restore(std::span<const std::int64_t> ids) {
-  return ChangeDeletion(ids, false);
+history::Outcome HistoryModel::Restore(std::span<const std::int64_t> ids, const QString& reason) {
+  return ChangeDeletion(ids, false, reason);
 }
 
-history::Outcome HistoryModel::ChangeDeletion(std::span<const std::int64_t> ids, bool deleted) {
+history::Outcome HistoryModel::ChangeDeletion(std::span<const std::int64_t> ids, bool deleted,
+                                              const QString& reason) {
   if (ids.empty()) return history::Outcome::Done();
   // Up to date first, so that the rows found for the ids are the record's.
   Follow();
@@ -140,7 +143,8 @@ history::Outcome HistoryModel::ChangeDeletion(std::span<const std::int64_t> ids,
   // Sorted or filtered, each row would be found by a count of its own.
   const bool one_by_one = ids.size() <= kFoundOneByOne && Plain();
   std::vector<int> rows = one_by_one ? RowsOfIds(ids) : std::vector<int>();
-  history::Outcome outcome = deleted ? store_.MarkDeleted(ids) : store_.Restore(ids);
+  const std::string why = reason.toStdString();
+  history::Outcome outcome = deleted ? store_.MarkDeleted(ids, why) : store_.Restore(ids, why);
   if (!outcome) return outcome;
   if (one_by_one) {
     RowsDeletedOrRestored(std::move(rows));
@@ -150,8 +154,9 @@ history::Outcome HistoryModel::ChangeDeletion(std::span<const std::int64_t> ids,
   return outcome;
 }
 
-history::Outcome HistoryModel::Clear(std::int64_t last_id, std::int64_t audit_head) {
-  history::Outcome outcome = store_.MarkDeletedUpTo(last_id, audit_head);
+history::Outcome HistoryModel::Clear(std::int64_t last_id, std::int64_t audit_head,
+                                     const QString& reason) {
+  history::Outcome outcome = store_.MarkDeletedUpTo(last_id, audit_head, reason.toStdString());
   if (outcome) Reload();
   return outcome;
 }
@@ -438,7 +443,10 @@ bool HistoryModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (role != Qt::EditRole || index.column() != kSample) return false;
   const history::RecordedResult* recorded = At(index.row());
   if (recorded == nullptr) return false;
-  const QString label = value.toString();
+  const bool with_reason = value.metaType() == QMetaType::fromType<LabelChange>();
+  const LabelChange change =
+      with_reason ? value.value<LabelChange>() : LabelChange{value.toString(), {}};
+  const QString& label = change.label;
   if (label.toStdString() == recorded->label) return true;
   // Refused whole, as the fields refuse an absurd paste: a label cut short
   // without a word would name another sample.
@@ -449,7 +457,7 @@ bool HistoryModel::setData(const QModelIndex& index, const QVariant& value, int 
                           .arg(characters));
     return false;
   }
-  const history::Outcome outcome = SetLabel(recorded->id, label);
+  const history::Outcome outcome = SetLabel(recorded->id, label, change.reason);
   if (!outcome) {
     emit LabelRefused(QString::fromStdString(outcome.error));
     return false;

@@ -17,6 +17,13 @@
 
 namespace ui {
 
+// A label typed over one already set, with the reason for the change: what
+// the label's editor gives setData then. A plain text is a first label.
+struct LabelChange {
+  QString label;
+  QString reason;
+};
+
 // The record as a table, one row per press in the order pressed: date and
 // time, element, the three field texts as typed, the content with the
 // decimal mark in use now, and the sample label, which is edited in place.
@@ -65,14 +72,22 @@ class HistoryModel : public QAbstractTableModel {
   history::Insertion Insert(const history::NewResult& result);
   // Each acts on exactly these results, in one transaction, and shows the
   // outcome; results another program changed meanwhile are left as they are.
-  history::Outcome SetLabel(std::int64_t id, const QString& label);
-  history::Outcome MarkDeleted(std::span<const std::int64_t> ids);
-  history::Outcome Restore(std::span<const std::int64_t> ids);
+  // A deletion, a restore and a change of a label already set are kept
+  // with their reason; the first label needs none.
+  history::Outcome SetLabel(std::int64_t id, const QString& label, const QString& reason = {});
+  history::Outcome MarkDeleted(std::span<const std::int64_t> ids, const QString& reason);
+  history::Outcome Restore(std::span<const std::int64_t> ids, const QString& reason);
   // Every live result up to `last_id`, the last one the user saw.
   // `audit_head` is AuditHead() when the user was asked: results restored
   // since then stay as they are.
-  history::Outcome Clear(std::int64_t last_id, std::int64_t audit_head);
+  history::Outcome Clear(std::int64_t last_id, std::int64_t audit_head, const QString& reason);
   std::int64_t AuditHead() { return store_.AuditHead(); }
+  // The audit trail of these results, or of the whole record, in the order
+  // written.
+  std::vector<history::AuditEntry> AuditOf(std::span<const std::int64_t> ids) {
+    return store_.AuditOfResults(ids);
+  }
+  std::vector<history::AuditEntry> AuditOfRecord() { return store_.AuditOfRecord(); }
   std::int64_t LiveCountUpTo(std::int64_t last_id);
   // Results pressed elsewhere (the web edition), each added once however
   // often they come, in one transaction; the table then shows the record
@@ -218,7 +233,8 @@ class HistoryModel : public QAbstractTableModel {
   void RowsDeletedOrRestored(std::vector<int> rows);
   // The rows now showing these ids.
   std::vector<int> RowsOfIds(std::span<const std::int64_t> ids) const;
-  history::Outcome ChangeDeletion(std::span<const std::int64_t> ids, bool deleted);
+  history::Outcome ChangeDeletion(std::span<const std::int64_t> ids, bool deleted,
+                                  const QString& reason);
   QVariant MarkData(const history::RecordedResult& result, int role) const;
   // The State column and the state in each cell's accessible description.
   QVariant SignatureData(int row, int column, int role) const;
@@ -265,3 +281,5 @@ class HistoryModel : public QAbstractTableModel {
 };
 
 }  // namespace ui
+
+Q_DECLARE_METATYPE(ui::LabelChange)

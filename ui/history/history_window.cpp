@@ -37,6 +37,7 @@
 #include "ui/history/history_view_state.h"
 #include "ui/history/label_delegate.h"
 #include "ui/history/method_dialog.h"
+#include "ui/history/reason_dialog.h"
 #include "ui/history/selection_summary.h"
 #include "ui/history/shown_values.h"
 #include "ui/history/signing_commands.h"
@@ -169,6 +170,8 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   control_samples_ =
       AddCommand(QStringLiteral("ControlSamples"), QStringLiteral("C&ontrol samples…"), {},
                  &HistoryWindow::OpenControlSamples);
+  audit_trail_ = AddCommand(QStringLiteral("AuditTrail"), QStringLiteral("A&udit trail…"), {},
+                            &HistoryWindow::ShowAuditTrail);
   table_->addActions({copy_, delete_});
   signing_ = new SigningCommands(
       *model_, [this] { return SelectedIds(false); }, this);
@@ -674,9 +677,10 @@ void HistoryWindow::DeleteSelection() {
       ids.size() == 1
           ? QStringLiteral("Delete the selected row from the history?")
           : QStringLiteral("Delete the %1 selected rows from the history?").arg(ids.size());
-  if (!Confirm(question)) return;
+  const std::optional<QString> reason = AskWhy(question, QStringLiteral("&Delete"));
+  if (!reason) return;
   // Shown greyed, they stay selected but leave the statistics.
-  if (Written(model_->MarkDeleted(ids))) SelectionChanged();
+  if (Written(model_->MarkDeleted(ids, *reason))) SelectionChanged();
 }
 
 void HistoryWindow::ClearAll() {
@@ -686,21 +690,27 @@ void HistoryWindow::ClearAll() {
   const std::int64_t audit_head = model_->AuditHead();
   const std::int64_t live = model_->LiveCountUpTo(last);
   if (live == 0) return;
-  if (!Confirm(live == 1 ? QStringLiteral("Delete the 1 row of the history?")
-                         : QStringLiteral("Delete all %1 rows of the history?").arg(live))) {
-    return;
-  }
-  Written(model_->Clear(last, audit_head));
+  const std::optional<QString> reason =
+      AskWhy(live == 1 ? QStringLiteral("Delete the 1 row of the history?")
+                       : QStringLiteral("Delete all %1 rows of the history?").arg(live),
+             QStringLiteral("&Delete"));
+  if (!reason) return;
+  Written(model_->Clear(last, audit_head, *reason));
 }
 
 void HistoryWindow::RestoreSelection() {
-  if (Written(model_->Restore(SelectedIds(true)))) SelectionChanged();
+  const std::vector<std::int64_t> ids = SelectedIds(true);
+  if (ids.empty()) return;
+  const std::optional<QString> reason = AskWhy(
+      ids.size() == 1 ? QStringLiteral("Restore the selected deleted row?")
+                      : QStringLiteral("Restore the %1 selected deleted rows?").arg(ids.size()),
+      QStringLiteral("&Restore"));
+  if (!reason) return;
+  if (Written(model_->Restore(ids, *reason))) SelectionChanged();
 }
 
-bool HistoryWindow::Confirm(const QString& question) {
-  return QMessageBox::question(this, Application::Instance()->Title(), question,
-                               QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+std::optional<QString> HistoryWindow::AskWhy(const QString& question, const QString& action) {
+  return AskReason(this, Application::Instance()->Title(), question, action);
 }
 
 bool HistoryWindow::Written(const history::Outcome& outcome) {

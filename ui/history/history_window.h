@@ -94,6 +94,9 @@ class HistoryWindow : public QMainWindow {
   void CopySelection();
   // "Method…": the method of the current row's element, in a dialog.
   void EditMethod();
+  // "Audit trail…": the changes of the selected results, or of the whole
+  // record, in a dialog (history_window_audit.cpp).
+  void ShowAuditTrail();
   void SaveAs();
   // Takes the results of a web edition's export file into the record.
   void ImportWebResults();
@@ -131,7 +134,8 @@ class HistoryWindow : public QMainWindow {
   // across a reading of the record anew.
   void KeepPlace();
   void ReturnToPlace();
-  bool Confirm(const QString& question);
+  // Asks the reason for a change the audit trail keeps; none when cancelled.
+  std::optional<QString> AskWhy(const QString& question, const QString& action);
   // A message about this window, in a box over it; the window has the keys
   // again afterwards (a file dialog just closed leaves no window active).
   void Tell(const QString& message);
@@ -184,6 +188,7 @@ class HistoryWindow : public QMainWindow {
   QAction* print_;
   QAction* export_pdf_;
   QAction* method_;
+  QAction* audit_trail_;
   // Between the rows and the chart.
   QSplitter* split_ = nullptr;
   HistoryViewState* view_state_ = nullptr;

@@ -8,6 +8,8 @@ namespace ui {
 // tooltip, as other cells do. A label whose row then leaves the filter
 // leaves the keys in the table. The editor takes any length: a label over
 // the record's bound is refused whole, with a message, never cut short.
+// A label typed over one already set is kept only with a reason, asked
+// then; Cancel keeps the label as it was. The first label needs none.
 class LabelDelegate : public HistoryCellDelegate {
   Q_OBJECT
 

@@ -138,7 +138,7 @@ TEST_F(ControlSampleRecordTest, RefusesInWordsAndWritesNothing) {
   const history::Insertion kept =
       record->AddControlSample("CRM-12", "Eu", Assigned(kJanuary, "15.2", "0.045"), "anna");
   ASSERT_TRUE(kept) << kept.error;
-  ASSERT_TRUE(record->MarkDeleted(std::span(baseline).subspan(20, 1)));
+  ASSERT_TRUE(record->MarkDeleted(std::span(baseline).subspan(20, 1), "test"));
 
   const std::vector<std::int64_t> twenty(baseline.begin(), baseline.begin() + 20);
   history::ControlLimits too_few = Baseline(*record, kMarch, twenty);

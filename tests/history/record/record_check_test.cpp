@@ -82,9 +82,9 @@ TEST_F(RecordTest, DamagedRecordCheckedInTheBackgroundIsNeverWrittenTo) {
                                       " is damaged and is left as it is: "),
                   0u)
             << inserted.error;
-        EXPECT_FALSE(opening.record->SetLabel(1, "S-1"));
+        EXPECT_FALSE(opening.record->SetLabel(1, "S-1", {}));
         const std::int64_t ids[] = {1};
-        EXPECT_FALSE(opening.record->MarkDeleted(ids));
+        EXPECT_FALSE(opening.record->MarkDeleted(ids, "test"));
       }
     }
     EXPECT_EQ(ReadBytes(file_), before);

@@ -41,9 +41,9 @@ TEST_F(RecordTest, TableDroppedByHandFailsEachWriteWithSqlitesReason) {
     const char* name;
     std::function<Outcome()> write;
   } writes[] = {
-      {"label", [&] { return record->SetLabel(id, "S-1"); }},
-      {"delete", [&] { return record->MarkDeleted(ids); }},
-      {"clear", [&] { return record->MarkDeletedUpTo(id, record->AuditHead()); }},
+      {"label", [&] { return record->SetLabel(id, "S-1", {}); }},
+      {"delete", [&] { return record->MarkDeleted(ids, "test"); }},
+      {"clear", [&] { return record->MarkDeletedUpTo(id, record->AuditHead(), "test"); }},
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.name);
@@ -63,8 +63,9 @@ TEST_F(RecordTest, TableDroppedByHandFailsEachWriteWithSqlitesReason) {
   // The table made again: the refused statements are prepared anew.
   RunSql(file_,
          "CREATE TABLE audit (id INTEGER PRIMARY KEY, result_id INTEGER NOT NULL REFERENCES "
-         "results (id), time TEXT NOT NULL, action TEXT NOT NULL, old_label TEXT, new_label TEXT)");
-  EXPECT_TRUE(record->SetLabel(id, "S-1"));
+         "results (id), time TEXT NOT NULL, action TEXT NOT NULL, old_label TEXT, new_label TEXT, "
+         "person TEXT NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '')");
+  EXPECT_TRUE(record->SetLabel(id, "S-1", {}));
   EXPECT_EQ(record->Row(id)->label, "S-1");
 }
 
@@ -89,7 +90,7 @@ TEST_F(RecordTest, ResultsTableDroppedByHandFailsPressesAndReadsNothing) {
 TEST_F(RecordTest, LabelOfAResultThatIsNotThereSaysSo) {
   auto record = OpenRecord();
   ASSERT_TRUE(record);
-  const Outcome labelled = record->SetLabel(42, "S-1");
+  const Outcome labelled = record->SetLabel(42, "S-1", {});
   EXPECT_FALSE(labelled);
   EXPECT_EQ(labelled.error, "no result has the id 42");
 }
@@ -127,10 +128,10 @@ TEST_F(RecordTest, FileRemovedOrReplacedWhileOpenRefusesWrites) {
     const Insertion inserted = record->Insert(Result(2));
     EXPECT_FALSE(inserted);
     EXPECT_EQ(inserted.error, reason);
-    EXPECT_EQ(record->SetLabel(id, "S-1").error, reason);
+    EXPECT_EQ(record->SetLabel(id, "S-1", {}).error, reason);
     const std::int64_t ids[] = {id};
-    EXPECT_EQ(record->MarkDeleted(ids).error, reason);
-    EXPECT_EQ(record->MarkDeletedUpTo(id, record->AuditHead()).error, reason);
+    EXPECT_EQ(record->MarkDeleted(ids, "test").error, reason);
+    EXPECT_EQ(record->MarkDeletedUpTo(id, record->AuditHead(), "test").error, reason);
     EXPECT_EQ(record->ImportCsvOnce(folder_ / "none.csv").status, Import::Status::kFailed);
   }
 }

@@ -154,8 +154,8 @@ TEST_F(RecordTest, SymbolicLinkStaysALinkThroughDeleteAndClear) {
     const std::int64_t first = record->Insert(Result(1)).id;
     const std::int64_t second = record->Insert(Result(2)).id;
     const std::int64_t ids[] = {first};
-    ASSERT_TRUE(record->MarkDeleted(ids));
-    ASSERT_TRUE(record->MarkDeletedUpTo(second, record->AuditHead()));
+    ASSERT_TRUE(record->MarkDeleted(ids, "test"));
+    ASSERT_TRUE(record->MarkDeletedUpTo(second, record->AuditHead(), "test"));
     ASSERT_TRUE(record->Insert(Result(3)));
   }
   EXPECT_TRUE(fs::is_symlink(file_));

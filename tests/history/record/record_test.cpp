@@ -106,7 +106,7 @@ TEST_F(RecordTest, LiveRowsOfAnElementLeaveOutOthersAndDeletedRows) {
     result.element = element;
     ids.push_back(record->Insert(result).id);
   }
-  ASSERT_TRUE(record->MarkDeleted(std::vector<std::int64_t>{ids[2]}));
+  ASSERT_TRUE(record->MarkDeleted(std::vector<std::int64_t>{ids[2]}, "test"));
   EXPECT_EQ(Ids(record->LatestLiveRowsOf("Eu", 10)), (std::vector<std::int64_t>{ids[0], ids[4]}));
   EXPECT_EQ(Ids(record->LatestLiveRowsOf("Eu", 1)), (std::vector<std::int64_t>{ids[4]}));
   EXPECT_TRUE(record->LatestLiveRowsOf("Ca", 10).empty());
@@ -169,9 +169,9 @@ TEST_F(RecordTest, TextsAndLabelsAreBounded) {
   EXPECT_FALSE(record->Insert(bad_time));
 
   const std::int64_t id = record->Insert(Result(1)).id;
-  EXPECT_TRUE(record->SetLabel(id, std::string(kMaxLabelLength, 'a')));
-  EXPECT_FALSE(record->SetLabel(id, std::string(kMaxLabelLength + 1, 'b')));
-  EXPECT_FALSE(record->SetLabel(id, "\xC0\x80"));
+  EXPECT_TRUE(record->SetLabel(id, std::string(kMaxLabelLength, 'a'), {}));
+  EXPECT_FALSE(record->SetLabel(id, std::string(kMaxLabelLength + 1, 'b'), {}));
+  EXPECT_FALSE(record->SetLabel(id, "\xC0\x80", {}));
   EXPECT_EQ(record->Row(id)->label, std::string(kMaxLabelLength, 'a'));
 }
 
@@ -181,12 +181,12 @@ TEST_F(RecordTest, DeleteRestoreAndLabelsKeepTheirAuditTrail) {
   const NewResult pressed = Result(1);
   const std::int64_t first = record->Insert(pressed).id;
   const std::int64_t second = record->Insert(Result(2)).id;
-  ASSERT_TRUE(record->SetLabel(first, "Sample A"));
-  ASSERT_TRUE(record->SetLabel(first, "Sample A"));  // unchanged: no entry
-  ASSERT_TRUE(record->SetLabel(first, "Sample B"));
+  ASSERT_TRUE(record->SetLabel(first, "Sample A", {}));
+  ASSERT_TRUE(record->SetLabel(first, "Sample A", {}));  // unchanged: no entry
+  ASSERT_TRUE(record->SetLabel(first, "Sample B", "typed for another"));
   const std::int64_t ids[] = {first};
-  ASSERT_TRUE(record->MarkDeleted(ids));
-  ASSERT_TRUE(record->MarkDeleted(ids));  // already deleted: no entry
+  ASSERT_TRUE(record->MarkDeleted(ids, "test"));
+  ASSERT_TRUE(record->MarkDeleted(ids, "test"));  // already deleted: no entry
 
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kLive)), std::vector<std::int64_t>{second});
   EXPECT_EQ(record->Count(Visibility::kLive), 1);
@@ -196,7 +196,7 @@ TEST_F(RecordTest, DeleteRestoreAndLabelsKeepTheirAuditTrail) {
   EXPECT_TRUE(IsTimestamp(*deleted->deleted_at));
   EXPECT_EQ(deleted->result, pressed);  // the row itself stays as pressed
 
-  ASSERT_TRUE(record->Restore(ids));
+  ASSERT_TRUE(record->Restore(ids, "test"));
   EXPECT_EQ(record->Count(Visibility::kLive), 2);
   EXPECT_FALSE(record->Row(first)->deleted_at);
 
@@ -227,11 +227,11 @@ TEST_F(RecordTest, ClearLeavesRowsRestoredAfterTheQuestion) {
   const std::int64_t gone = record->Insert(Result(2)).id;
   const std::int64_t last = record->Insert(Result(3)).id;
   const std::int64_t ids[] = {gone};
-  ASSERT_TRUE(record->MarkDeleted(ids));
+  ASSERT_TRUE(record->MarkDeleted(ids, "test"));
   const std::int64_t asked = record->AuditHead();
   auto other = OpenRecord();
-  ASSERT_TRUE(other->Restore(ids));
-  ASSERT_TRUE(record->MarkDeletedUpTo(last, asked));
+  ASSERT_TRUE(other->Restore(ids, "test"));
+  ASSERT_TRUE(record->MarkDeletedUpTo(last, asked, "test"));
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kLive)), std::vector<std::int64_t>{gone});
   EXPECT_EQ(record->AuditOf(first).size(), 1u);
   EXPECT_EQ(record->AuditOf(gone).size(), 2u);  // its delete and restore alone
@@ -245,14 +245,14 @@ TEST_F(RecordTest, ClearMarksOnlyTheRowsShownAndRestoresOneByOne) {
   // Another instance's press after the window last read the record.
   auto other = OpenRecord();
   const std::int64_t later = other->Insert(Result(3)).id;
-  ASSERT_TRUE(record->MarkDeletedUpTo(shown_last, record->AuditHead()));
+  ASSERT_TRUE(record->MarkDeletedUpTo(shown_last, record->AuditHead(), "test"));
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kLive)), std::vector<std::int64_t>{later});
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kWithDeleted)),
             (std::vector<std::int64_t>{first, shown_last, later}));
   EXPECT_EQ(record->AuditOf(first).size(), 1u);
   EXPECT_TRUE(record->AuditOf(later).empty());
   const std::int64_t restored[] = {shown_last};
-  ASSERT_TRUE(record->Restore(restored));
+  ASSERT_TRUE(record->Restore(restored, "test"));
   EXPECT_EQ(Ids(record->RowsAfter(0, 10, Visibility::kLive)),
             (std::vector<std::int64_t>{shown_last, later}));
 }
