@@ -39,32 +39,41 @@ bool RefusedByTheRecord(std::string_view sqlstate) {
   return false;
 }
 
-Sending SendWaiting(Outbox& outbox, PgStore& store) {
+Sending SendWaiting(Outbox& outbox, PgStore& store, std::set<std::string>* on_server) {
   // A page at a time, so that a long outage's presses need no more memory
   // than a page.
   constexpr std::size_t kPage = 100;
+  std::set<std::string> none;
+  std::set<std::string>& held = on_server ? *on_server : none;
   Sending sending;
   for (;;) {
     const std::vector<NewResult> page = outbox.Waiting(kPage);
+    bool kept_back = false;
     for (const NewResult& result : page) {
-      const Insertion inserted = store.Insert(result);
-      if (!inserted && !RefusedByTheRecord(store.last_sqlstate())) {
-        sending.stopped = true;
-        sending.why = inserted.error;
-        sending.sqlstate = store.last_sqlstate();
-        return sending;
+      if (!held.contains(result.uuid)) {
+        const Insertion inserted = store.Insert(result);
+        if (!inserted && !RefusedByTheRecord(store.last_sqlstate())) {
+          sending.stopped = true;
+          sending.why = inserted.error;
+          sending.sqlstate = store.last_sqlstate();
+          return sending;
+        }
+        if (inserted) {
+          ++sending.recorded;
+        } else {
+          sending.refused.push_back({result, inserted.error});
+        }
       }
-      if (inserted) {
-        ++sending.recorded;
+      if (outbox.Remove(result.uuid)) {
+        held.erase(result.uuid);
       } else {
-        sending.refused.push_back({result, inserted.error});
+        // Left in the file when it cannot be written now; the page is not
+        // read again this time.
+        held.insert(result.uuid);
+        kept_back = true;
       }
-      // Left in the file when it cannot be written now, it is sent again
-      // next time and the server still records it once; this sending ends
-      // rather than read the same page again and again.
-      if (!outbox.Remove(result.uuid)) return sending;
     }
-    if (page.size() < kPage) return sending;
+    if (kept_back || page.size() < kPage) return sending;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ struct Sending {
 // Sends the presses waiting, in the order pressed, each removed from the
 // outbox once the server holds it or refused it; one the server held
 // already (its answer lost last time) is not recorded twice, by its uuid.
-Sending SendWaiting(Outbox& outbox, PgStore& store);
+// A press on the server that the outbox could not let go of (its disk
+// full, say) joins `on_server`, is not sent again while it is there, and
+// leaves it once it is removed; the sending then ends with that page, and
+// the server's uuid check makes sending it again harmless.
+Sending SendWaiting(Outbox& outbox, PgStore& store, std::set<std::string>* on_server = nullptr);
 
 }  // namespace history

@@ -322,6 +322,42 @@ TEST_F(LabOutboxTest, PressesKeptUnderTheirTextAreSentAndAnotherRecordsAreTold) 
   EXPECT_EQ(other->Count(), 1);
 }
 
+TEST_F(LabOutboxTest, AFullOutboxDiskSendsNewPressesToTheServerThatAnswers) {
+  // The bench's folder on a small disk of its own.
+  const fs::path folder = Folder(1);
+  const ProgramRun mounted =
+      RunProgram({"mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", folder.string()});
+  if (mounted.status != 0) GTEST_SKIP() << "no tmpfs to fill: " << mounted.err;
+  struct Unmount {
+    fs::path folder;
+    ~Unmount() { RunProgram({"umount", folder.string()}); }
+  } unmount{folder};
+  std::string why;
+  ASSERT_TRUE(cluster_->Stop("fast", &why)) << why;
+  const ProgramRun offline = Press(1, 3, 0);
+  ASSERT_TRUE(cluster_->StartAgain(&why)) << why;
+  ASSERT_EQ(offline.out, "waiting 3\n") << offline.err;
+  RunProgram({"dd", "if=/dev/zero", "of=" + (folder / "filler").string(), "bs=4k"});
+
+  // The three go, though the outbox cannot let go of them, and so do the
+  // new presses, in the order pressed.
+  const ProgramRun full = Press(1, 2, 2, 3);
+  EXPECT_EQ(full.status, 0) << full.out << full.err;
+  EXPECT_EQ(full.out, "waiting 0\n") << full.err;
+  EXPECT_EQ(full.err.find("was not saved"), std::string::npos) << full.err;
+  EXPECT_EQ(full.err.find("cannot be reached"), std::string::npos) << full.err;
+  ExpectEachOnce(1, 5);
+  // Still in the file, which could not be written.
+  EXPECT_EQ(OutboxCount(1), 3);
+
+  // Room again: the next run lets go of them, sending none twice.
+  fs::remove(folder / "filler");
+  const ProgramRun room = Press(1, 0, 0);
+  EXPECT_EQ(room.status, 0) << room.out << room.err;
+  EXPECT_EQ(OutboxCount(1), 0);
+  ExpectEachOnce(1, 5);
+}
+
 // SendWaiting on the Store, by the kind of each failure.
 class SendWaitingTest : public LabOutboxTest {
  protected:

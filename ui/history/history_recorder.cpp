@@ -178,11 +178,12 @@ void HistoryRecorder::RecordInLab(const history::NewResult& result, const QStrin
     KeepWaiting(
         result, shown,
         last_answer_.isEmpty() ? QStringLiteral("it did not answer the last try") : last_answer_,
-        !last_answer_.isEmpty());
+        !last_answer_.isEmpty(), true);
     return;
   }
   QString why;
   bool reached = false;
+  bool may_send_ahead = false;
   HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
   if (model == nullptr && !lab_unreachable_) {
     TellNotSaved(QStringLiteral("The result %1 was not saved. %2").arg(shown, why));
@@ -206,12 +207,13 @@ void HistoryRecorder::RecordInLab(const history::NewResult& result, const QStrin
     reached = !lab_store_->last_sqlstate().starts_with("08");
   } else if (model != nullptr) {
     why = QStringLiteral("the results before it still wait");
+    may_send_ahead = true;
   }
-  KeepWaiting(result, shown, why, reached);
+  KeepWaiting(result, shown, why, reached, may_send_ahead);
 }
 
 void HistoryRecorder::KeepWaiting(const history::NewResult& result, const QString& shown,
-                                  const QString& why, bool reached) {
+                                  const QString& why, bool reached, bool may_send_ahead) {
   // Read-only, out of disk or a lock taken: the server answers, and the
   // press waits all the same.
   const QString cannot =
@@ -221,6 +223,16 @@ void HistoryRecorder::KeepWaiting(const history::NewResult& result, const QStrin
   std::string kept_why;
   if (outbox == nullptr || !outbox->Keep(result, &kept_why)) {
     if (outbox != nullptr) outbox_why = QString::fromStdString(kept_why);
+    // Better out of order in the lab's record than lost.
+    if (may_send_ahead && model_) {
+      if (model_->Insert(result)) {
+        if (window_) window_->ShowNewRows();
+        TellNotSaved(QStringLiteral("The result %1 is in the lab record, sent ahead of results "
+                                    "still waiting on this PC, where it cannot be kept (%2).")
+                         .arg(shown, outbox_why));
+        return;
+      }
+    }
     TellNotSaved(QStringLiteral("The result %1 was not saved: the lab's record %2 (%3), and it "
                                 "cannot be kept on this PC (%4).")
                      .arg(shown, cannot, why, outbox_why));
@@ -230,7 +242,7 @@ void HistoryRecorder::KeepWaiting(const history::NewResult& result, const QStrin
                               "It is kept on this PC and sent when the server takes it "
                               "(%4 waiting).")
                    .arg(shown, cannot, why)
-                   .arg(outbox->Count()));
+                   .arg(WaitingCount()));
   if (!resend_->isActive()) resend_->start(kResendMilliseconds);
   ShowWaiting();
 }
@@ -286,11 +298,14 @@ qint64 HistoryRecorder::WaitingCount() {
   if (outbox == nullptr) return 0;
   const qint64 count = outbox->Count();
   if (count < 0) TellOutboxUnreadable(QStringLiteral("its presses cannot be counted"));
-  return std::max<qint64>(count, 0);
+  // Those on the server already are not waiting, though still in the file.
+  return std::max<qint64>(count - static_cast<qint64>(on_server_.size()), 0);
 }
 
 void HistoryRecorder::SendWaiting() {
-  if (WaitingCount() == 0) {
+  // Presses on the server that the outbox could not let go of are let go
+  // of as soon as it can.
+  if (WaitingCount() == 0 && on_server_.empty()) {
     resend_->stop();
     ShowWaiting();
     return;
@@ -305,7 +320,7 @@ void HistoryRecorder::SendWaiting() {
     later();
     return;
   }
-  const history::Sending sending = history::SendWaiting(*outbox_, *lab_store_);
+  const history::Sending sending = history::SendWaiting(*outbox_, *lab_store_, &on_server_);
   for (const history::Refusal& refusal : sending.refused) {
     TellNotSaved(QStringLiteral("The result %1, kept on this PC while the lab's record could not "
                                 "be reached, was refused by the server: %2. It is not in the lab "
@@ -332,7 +347,8 @@ void HistoryRecorder::ShowWaiting() {
   const qint64 count = WaitingCount();
   QStringList named;
   if (count > 0) {
-    for (const history::NewResult& result : outbox_->Waiting(kNamed)) {
+    for (const history::NewResult& result : outbox_->Waiting(kNamed + on_server_.size())) {
+      if (on_server_.contains(result.uuid) || named.size() == qsizetype{kNamed}) continue;
       named.append(QStringLiteral("%1 pressed %2")
                        .arg(Shown(result), ShownTime(QString::fromStdString(result.time))));
     }

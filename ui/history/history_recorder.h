@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 class QTimer;
@@ -88,9 +89,11 @@ class HistoryRecorder : public QObject {
   // reached; `shown` names it in messages.
   void RecordInLab(const history::NewResult& result, const QString& shown);
   // Keeps a press in the outbox, `why` the server could not take it;
-  // `reached` when the server answered all the same.
+  // `reached` when the server answered all the same. When it cannot be
+  // kept and `may_send_ahead` (it was not tried on the server), it is sent
+  // to the server ahead of those waiting rather than lost.
   void KeepWaiting(const history::NewResult& result, const QString& shown, const QString& why,
-                   bool reached = false);
+                   bool reached, bool may_send_ahead);
   // The outbox, opened at its first use; nullptr with `why` set when not.
   history::Outbox* OpenedOutbox(QString& why);
   void ShowWaiting();
@@ -129,6 +132,9 @@ class HistoryRecorder : public QObject {
   // when it answered; empty when it could not be reached.
   QString last_answer_;
   std::unique_ptr<history::Outbox> outbox_;
+  // The uuids of presses on the server that the outbox could not let go
+  // of (its disk full): not waiting, not sent again.
+  std::set<std::string> on_server_;
   QTimer* resend_;
   std::unique_ptr<HistoryModel> model_;
   std::unique_ptr<HistoryWindow> window_;
