@@ -151,6 +151,33 @@ TEST(LabProgram, AddPersonMakesTheRoleItsGroupAndItsNameWithAnyRoleName) {
   EXPECT_EQ(Scalar(connection, "SELECT count(*) FROM pg_roles WHERE rolname = 'eve'"), "0");
 }
 
+// A server whose list of people has two roles under one full name already
+// (made round the rules here) is not silently taken in by the migration
+// that makes full names one person's: it fails naming the name and both
+// roles, and the list is left as it was for the lab to sort out.
+TEST(LabProgram, TheFullNamesMigrationNamesTheNamesSharedAlready) {
+  SetUpLab("lab_shared_names");
+  Connection connection = Superuser("lab_shared_names");
+  std::string_view migration;
+  for (const history::lab_schema::Migration& m : history::lab_schema::Migrations()) {
+    if (m.version == "019_unique_full_names") migration = m.sql;
+  }
+  ASSERT_FALSE(migration.empty());
+  for (const char* step :
+       {"DROP INDEX titration.people_full_name_once", "SET session_replication_role = replica",
+        "INSERT INTO titration.people (role_name, full_name) VALUES ('bob_two', ' bob analyst')",
+        "SET session_replication_role = DEFAULT"}) {
+    const Result done = connection.Execute(step);
+    ASSERT_TRUE(done.ok()) << step << ": " << done.error()->message;
+  }
+  const Result again = connection.ExecuteScript(migration);
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error()->sqlstate, "23505");
+  EXPECT_NE(again.error()->message.find("(bob, bob_two)"), std::string::npos)
+      << again.error()->message;
+  EXPECT_EQ(Scalar(connection, "SELECT count(*) FROM titration.people"), "4");
+}
+
 TEST(LabProgram, UsageErrorsExit64AndAServerOutOfReach69) {
   const std::vector<std::vector<std::string>> usages = {
       {},
