@@ -127,6 +127,12 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   table_->setMinimumHeight(5 * rows->defaultSectionSize() + 2 * table_->frameWidth());
   QHeaderView* columns = table_->horizontalHeader();
   columns->setStretchLastSection(true);
+  // The headings see a selection of their own, always empty: with the
+  // table's, each paint of a heading asks whether every row of its column
+  // and of its neighbours' is selected, row by row (most of a second after
+  // Ctrl+A on a million rows). Rows are selected whole, so a heading would
+  // tell nothing by it.
+  columns->setSelectionModel(new QItemSelectionModel(model_, columns));
   // The sample label, the one text of any length, is shown last and
   // stretches; the titrant's columns come before it.
   columns->moveSection(columns->visualIndex(HistoryModel::kSample), model_->columnCount() - 1);
