@@ -72,6 +72,30 @@ class ReplicateReportTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("Control chart of Eu: n = 2")));
   }
 
+  // A result changed since it was entered is marked in its first cell, its
+  // label left as typed, and each change is printed under the table.
+  void ChangedResultsAreMarkedWithTheirTrail() {
+    ui::ReplicateReport report = Report();
+    report.changed_rows = {1};
+    report.changes = {
+        QStringLiteral("01.05.2024 14:03:07 Eu 15.30 %: label “A” → “B”, "
+                       "02.05.2024 09:00:00, by alice: typo")};
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    const QString text = ui::ReportDocument(report, writer)->toPlainText();
+    QCOMPARE(text.count(QStringLiteral("Eu †")), 1);
+    QVERIFY2(text.indexOf(QStringLiteral("Eu †")) > text.indexOf(QStringLiteral("<i>A</i> & B")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("† Changed since entered:")));
+    QVERIFY2(text.contains(QStringLiteral("Eu 15.30 %: label “A” → “B”, 02.05.2024 09:00:00, by "
+                                          "alice: typo")),
+             qPrintable(text));
+    // Nothing changed, nothing marked.
+    const QString plain = ui::ReportDocument(Report(), writer)->toPlainText();
+    QVERIFY(!plain.contains(QStringLiteral("†")));
+  }
+
   // A label's runs of spaces and its leading tab are kept, not folded into
   // one space as markup would; a label isolated from its neighbours keeps
   // its isolating marks.

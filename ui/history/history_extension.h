@@ -94,6 +94,11 @@ struct ReplicateReport {
   QString control_sample;
   QStringList control_limits;
   QStringList control_findings;
+  // Results changed since they were entered (a label typed over, deleted
+  // or restored): their rows are marked "†", and each change is printed
+  // under the table with its result, when, who, old → new and why.
+  std::vector<int> changed_rows;
+  QStringList changes;
 };
 
 class HistoryExtension {

@@ -770,6 +770,7 @@ ReplicateReport HistoryWindow::Report() {
     AddControlPart(report);
   }
   signing_->AddToReport(report, summary.live);
+  AddChangesToReport(report, summary.live);
   return report;
 }
 

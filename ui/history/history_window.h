@@ -97,6 +97,10 @@ class HistoryWindow : public QMainWindow {
   // "Audit trail…": the changes of the selected results, or of the whole
   // record, in a dialog (history_window_audit.cpp).
   void ShowAuditTrail();
+  // Marks the report's results changed since they were entered (a label
+  // typed over, deleted or restored) and adds their trail.
+  void AddChangesToReport(ReplicateReport& report,
+                          const std::vector<history::RecordedResult>& rows);
   void SaveAs();
   // Takes the results of a web edition's export file into the record.
   void ImportWebResults();

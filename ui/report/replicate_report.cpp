@@ -55,6 +55,16 @@ QString Cell(const QString& tag, const QString& text, bool bold) {
 constexpr qreal kChartWidth = 640;
 constexpr qreal kPixelsPerInch = 96;
 
+// The trail of the results marked "†", changed since they were entered.
+QString ChangesPart(const ReplicateReport& report) {
+  if (report.changes.isEmpty()) return {};
+  QString html = QStringLiteral("<p>\u2020 Changed since entered:</p><ul>");
+  for (const QString& change : report.changes) {
+    html += Cell(QStringLiteral("li"), WithPercentAttached(change), false);
+  }
+  return html + QStringLiteral("</ul>");
+}
+
 // A control sample's limits in force and every rule its results broke,
 // each with the corrective action written for it.
 QString ControlPart(const ReplicateReport& report) {
@@ -93,7 +103,14 @@ QString Html(const ReplicateReport& report, qreal chart_width) {
     html += QStringLiteral("<tr>");
     const bool marked =
         std::ranges::find(report.marked_rows, static_cast<int>(row)) != report.marked_rows.end();
-    for (const QString& text : report.rows[row]) html += Cell(QStringLiteral("td"), text, marked);
+    const bool changed =
+        std::ranges::find(report.changed_rows, static_cast<int>(row)) != report.changed_rows.end();
+    for (qsizetype cell = 0; cell < report.rows[row].size(); ++cell) {
+      // The first cell, the date, carries the mark: the label stays as typed.
+      const QString& text = report.rows[row][cell];
+      html += Cell(QStringLiteral("td"), changed && cell == 0 ? text + QStringLiteral(" †") : text,
+                   marked);
+    }
     html += QStringLiteral("</tr>");
   }
   html += QStringLiteral("</table>");
@@ -108,6 +125,7 @@ QString Html(const ReplicateReport& report, qreal chart_width) {
     html += QStringLiteral("<p>Control chart of %1</p>")
                 .arg(WithPercentAttached(report.chart_summary).toHtmlEscaped());
   }
+  html += ChangesPart(report);
   html += ControlPart(report);
   html += SignaturesHtml(report);
   html += QStringLiteral("</body></html>");
