@@ -3,14 +3,29 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
+#include <set>
 
 #include "core/decimal_mark.h"
 #include "ui/history/audit_trail_dialog.h"
+#include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_window.h"
 #include "ui/shell/application.h"
 
 namespace ui {
+
+namespace {
+
+// A result as the trail names it: its press time, element and content as
+// shown.
+std::string ResultName(const history::RecordedResult& result) {
+  return (HistoryModel::ShownCell(result, HistoryModel::kTime) + u' ' +
+          HistoryModel::ShownCell(result, HistoryModel::kElement) + u' ' +
+          HistoryModel::ShownCell(result, HistoryModel::kContent) + QStringLiteral(" %"))
+      .toStdString();
+}
+
+}  // namespace
 
 void HistoryWindow::ShowAuditTrail() {
   // Deleted results selected have a trail too.
@@ -42,11 +57,7 @@ void HistoryWindow::ShowAuditTrail() {
   for (const history::AuditEntry& entry : entries) of.push_back(entry.result_id);
   std::map<std::int64_t, std::string> names;
   for (const history::RecordedResult& result : model_->ResultsOf(of)) {
-    names[result.id] =
-        (HistoryModel::ShownCell(result, HistoryModel::kTime) + u' ' +
-         HistoryModel::ShownCell(result, HistoryModel::kElement) + u' ' +
-         HistoryModel::ShownCell(result, HistoryModel::kContent) + QStringLiteral(" %"))
-            .toStdString();
+    names[result.id] = ResultName(result);
   }
   std::vector<history::AuditRow> rows;
   rows.reserve(entries.size());
@@ -59,6 +70,34 @@ void HistoryWindow::ShowAuditTrail() {
       std::move(rows), scope, core::DecimalMark(),
       [this](const QString& path) { return RefusedAsTheRecord(path); }, this);
   dialog.exec();
+}
+
+void HistoryWindow::AddChangesToReport(ReplicateReport& report,
+                                       const std::vector<history::RecordedResult>& rows) {
+  std::vector<std::int64_t> ids;
+  std::map<std::int64_t, const history::RecordedResult*> by_id;
+  for (const history::RecordedResult& result : rows) {
+    ids.push_back(result.id);
+    by_id[result.id] = &result;
+  }
+  std::set<std::int64_t> changed;
+  for (const history::AuditEntry& entry : model_->AuditOf(ids)) {
+    // The first label of a result is part of entering it.
+    if (entry.action == "label" && entry.old_label.value_or("").empty()) continue;
+    changed.insert(entry.result_id);
+    const std::vector<std::string> cells =
+        history::AuditCells({entry, ResultName(*by_id[entry.result_id])});
+    // The result, what and old → new, when, who, and why.
+    QString line = QString::fromStdString(cells[2] + ": " + cells[3]);
+    if (!cells[4].empty()) line += u' ' + QString::fromStdString(cells[4]);
+    line += QStringLiteral(", %1").arg(QString::fromStdString(cells[0]));
+    if (!cells[1].empty()) line += QStringLiteral(", by %1").arg(QString::fromStdString(cells[1]));
+    if (!cells[5].empty()) line += QStringLiteral(": %1").arg(QString::fromStdString(cells[5]));
+    report.changes << line;
+  }
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (changed.contains(rows[row].id)) report.changed_rows.push_back(static_cast<int>(row));
+  }
 }
 
 }  // namespace ui
