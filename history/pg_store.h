@@ -12,6 +12,7 @@
 
 #include "history/pg_handle.h"
 #include "history/store.h"
+#include "history/uploaded_result.h"
 
 // The lab's record on a PostgreSQL server (history/lab_schema/), for a
 // bench whose person logs in as their own role: the server attributes each
@@ -106,6 +107,13 @@ class PgStore final : public Store {
   QcComments ReadQcComments(std::span<const std::int64_t> result_ids) override;
   Outcome AddQcComment(std::int64_t result_id, std::string_view rules, std::string_view comment,
                        std::string_view by) override;
+  // This PC's results moved into the lab's record in the session's name
+  // (history/pg_store_upload.cpp, history/record_upload.h): `source` hands
+  // each to `send`, stopping when it returns false, and says whether it
+  // read them all. All in one transaction; a result whose uuid the lab's
+  // record holds is left as it is (present), so an upload adds each once.
+  using UploadSource = std::function<bool(const std::function<bool(const UploadedResult&)>& send)>;
+  ImportOutcome Upload(const UploadSource& source);
   // The audit trail's head: every change of the record, anyone's, moves it.
   std::int64_t ChangeVersion() override;
   // Each row names its analyst, from the lab's list of people.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -93,6 +94,13 @@ class HistoryModel : public QAbstractTableModel {
   // often they come, in one transaction; the table then shows the record
   // anew. Their time cells say where they were pressed.
   history::ImportOutcome ImportResults(std::span<const history::ImportedResult> results);
+  // Whether the record is a lab server's, which this PC's record can be
+  // uploaded to (history_model_upload.cpp).
+  bool CanUploadRecordFile() const;
+  // "Upload this PC's results": every result of the record file, with its
+  // label, deletion and trail, into the lab's server, each once however
+  // often asked; the table then shows the record anew.
+  history::ImportOutcome UploadRecordFile(const std::filesystem::path& file);
 
   // Reads the record anew.
   void Reload();

@@ -178,6 +178,8 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
                  &HistoryWindow::OpenControlSamples);
   audit_trail_ = AddCommand(QStringLiteral("AuditTrail"), QStringLiteral("A&udit trail…"), {},
                             &HistoryWindow::ShowAuditTrail);
+  upload_ = AddCommand(QStringLiteral("UploadLocal"), QStringLiteral("Upload this PC's results…"),
+                       {}, &HistoryWindow::UploadLocalResults);
   table_->addActions({copy_, delete_});
   signing_ = new SigningCommands(
       *model_, [this] { return SelectedIds(false); }, this);
@@ -192,6 +194,16 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
     buttons.push_back(button);
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
     button->setDefaultAction(action);
+    commands->addWidget(button);
+  }
+  // On a lab server, while this PC still has a record of its own.
+  std::error_code no_file;
+  upload_->setVisible(model_->CanUploadRecordFile() &&
+                      std::filesystem::is_regular_file(record_file_, no_file));
+  if (upload_->isVisible()) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("UploadLocalButton"));
+    button->setDefaultAction(upload_);
     commands->addWidget(button);
   }
   commands->addStretch();
@@ -495,8 +507,7 @@ std::vector<std::int64_t> HistoryWindow::SelectedIds(bool deleted) const {
 }
 
 SelectionSummary HistoryWindow::SelectedSummary(bool rows) {
-  // A method that cannot be read (the lab server keeps none yet) gives no
-  // decision on the line.
+  // A method that cannot be read gives no decision on the line.
   const auto method_of = [this](const std::string& element) {
     return model_->MethodOf(QString::fromStdString(element)).method;
   };
@@ -653,6 +664,24 @@ void HistoryWindow::SaveAs() {
   if (!error.isEmpty()) {
     Tell(QStringLiteral("The history could not be saved as %1: %2").arg(path, error));
   }
+}
+
+void HistoryWindow::UploadLocalResults() {
+  if (QMessageBox::question(this, Application::Instance()->Title(),
+                            QStringLiteral("Upload this PC's results to the lab's record? Each is "
+                                           "added once, in your name."),
+                            QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) != QMessageBox::Yes) {
+    return;
+  }
+  const history::ImportOutcome outcome = model_->UploadRecordFile(record_file_);
+  if (!outcome) {
+    Tell(QStringLiteral("Nothing was uploaded: %1").arg(QString::fromStdString(outcome.error)));
+    return;
+  }
+  Tell(QStringLiteral("%1 results uploaded to the lab's record; %2 were in it already.")
+           .arg(outcome.added)
+           .arg(outcome.present));
 }
 
 void HistoryWindow::ImportWebResults() {

@@ -104,6 +104,8 @@ class HistoryWindow : public QMainWindow {
   void SaveAs();
   // Takes the results of a web edition's export file into the record.
   void ImportWebResults();
+  // "Upload this PC's results" to the lab's server the window shows.
+  void UploadLocalResults();
   void DeleteSelection();
   void ClearAll();
   void RestoreSelection();
@@ -186,6 +188,7 @@ class HistoryWindow : public QMainWindow {
   QAction* copy_;
   QAction* save_;
   QAction* import_;
+  QAction* upload_;
   QAction* delete_;
   QAction* clear_;
   QAction* restore_;
