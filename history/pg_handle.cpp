@@ -99,14 +99,12 @@ std::optional<std::string> Result::OptionalText(int row, int column) const {
 
 Connection Connection::Open(std::string_view conninfo, std::string_view password) {
   Connection connection;
-  const std::string text(conninfo);
-  const std::string secret(password);
   // dbname is expanded as the whole connection string; the password, when
   // there is one, comes after it and so wins over any in the string.
-  const char* keywords[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
-  const char* values[] = {text.c_str(), password.empty() ? nullptr : secret.c_str(), nullptr};
-  connection.connection_.reset(PQconnectdbParams(keywords, values, 1));
-  connection.Established();
+  connection.parameters_.emplace_back("dbname", conninfo);
+  if (!password.empty()) connection.parameters_.emplace_back("password", password);
+  connection.expand_dbname_ = true;
+  connection.Connect();
   return connection;
 }
 
@@ -117,20 +115,26 @@ Connection Connection::Twin() const {
     twin.error_ = Error{std::string(kUnableToConnect), "no connection to copy"};
     return twin;
   }
+  for (const PQconninfoOption* option = options; option->keyword; ++option) {
+    if (option->val && *option->val) twin.parameters_.emplace_back(option->keyword, option->val);
+  }
+  PQconninfoFree(options);
+  twin.Connect();
+  return twin;
+}
+
+void Connection::Connect() {
   std::vector<const char*> keywords;
   std::vector<const char*> values;
-  for (const PQconninfoOption* option = options; option->keyword; ++option) {
-    if (option->val && *option->val) {
-      keywords.push_back(option->keyword);
-      values.push_back(option->val);
-    }
+  for (const auto& [keyword, value] : parameters_) {
+    keywords.push_back(keyword.c_str());
+    values.push_back(value.c_str());
   }
   keywords.push_back(nullptr);
   values.push_back(nullptr);
-  twin.connection_.reset(PQconnectdbParams(keywords.data(), values.data(), 0));
-  PQconninfoFree(options);
-  twin.Established();
-  return twin;
+  error_.reset();
+  connection_.reset(PQconnectdbParams(keywords.data(), values.data(), expand_dbname_ ? 1 : 0));
+  Established();
 }
 
 void Connection::Established() {
@@ -148,13 +152,21 @@ void Connection::Established() {
 }
 
 bool Connection::Reset() {
-  PQreset(get());
-  if (PQstatus(get()) != CONNECTION_OK || PQsetClientEncoding(get(), "UTF8") != 0) {
-    error_ = Error{std::string(kUnableToConnect), Trimmed(PQerrorMessage(get()))};
-    return false;
+  if (password_refused_) return false;
+  // Made anew rather than PQreset, which keeps the password read at first.
+  Connect();
+  if (connection_ && PQstatus(get()) != CONNECTION_OK && PQconnectionNeedsPassword(get())) {
+    error_ = Error{std::string(kPasswordRefused), Trimmed(PQerrorMessage(get()))};
   }
-  error_.reset();
-  return true;
+  password_refused_ = error_ && error_->sqlstate == kPasswordRefused;
+  return ok();
+}
+
+bool Connection::Reset(std::string_view password) {
+  std::erase_if(parameters_, [](const auto& parameter) { return parameter.first == "password"; });
+  if (!password.empty()) parameters_.emplace_back("password", password);
+  password_refused_ = false;
+  return Reset();
 }
 
 Result Connection::Execute(std::string_view sql, std::span<const Param> params) {

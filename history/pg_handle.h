@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Thin owners of libpq's connection and result handles: one place that
 // finishes and clears, every value sent as a parameter (never spliced into
@@ -88,9 +90,16 @@ class Connection {
   // then only Reset() brings it back.
   bool broken() const { return !connection_ || PQstatus(connection_.get()) == CONNECTION_BAD; }
 
-  // Connects again with the same parameters, after the connection broke;
-  // false when it could not.
+  // Connects again with the same parameters, after the connection broke,
+  // ~/.pgpass read anew when no password was given; false when it could
+  // not. The error is 28P01 when the server did not take the password, or
+  // asked for one and none was at hand: then it is not tried again until
+  // Reset is given a password, so that a password changed on the server is
+  // not tried over and over.
   bool Reset();
+  // The same with `password` (empty: libpq's own means) instead of the one
+  // given before.
+  bool Reset(std::string_view password);
   // A second connection with this one's parameters (its password too), for
   // a step that needs a connection of its own, such as LISTEN.
   Connection Twin() const;
@@ -115,10 +124,17 @@ class Connection {
   struct Finish {
     void operator()(PGconn* connection) const { PQfinish(connection); }
   };
+  // Connects with parameters_ and checks the connection made.
+  void Connect();
   // Checks a connection just made, and sets it up as Open() says.
   void Established();
   std::unique_ptr<PGconn, Finish> connection_;
   std::optional<Error> error_;
+  // What it was made from, to make it again: keyword and value, and
+  // whether "dbname" holds a whole connection string.
+  std::vector<std::pair<std::string, std::string>> parameters_;
+  bool expand_dbname_ = false;
+  bool password_refused_ = false;
 };
 
 }  // namespace history::pg

@@ -80,11 +80,22 @@ PgStore::Opening PgStore::Open(std::string_view conninfo, std::string_view passw
 
 Result PgStore::Run(std::string_view sql, std::initializer_list<Param> params) {
   Result result = connection_.Execute(sql, params);
-  if (!result.ok() && connection_.broken() && connection_.Reset()) {
-    result = connection_.Execute(sql, params);
+  if (!result.ok() && connection_.broken()) {
+    if (connection_.Reset()) {
+      result = connection_.Execute(sql, params);
+    } else if (connection_.error() && connection_.error()->sqlstate == pg::kPasswordRefused) {
+      // The password changed on the server: told as such, so that it is
+      // asked for, not as a server out of reach.
+      result = Result(*connection_.error());
+    }
   }
   last_sqlstate_ = result.ok() ? std::string() : result.error()->sqlstate;
   return result;
+}
+
+std::optional<pg::Error> PgStore::Reconnect(std::string_view password) {
+  if (connection_.Reset(password)) return std::nullopt;
+  return connection_.error();
 }
 
 Outcome PgStore::Change(std::string_view sql, std::initializer_list<Param> params) {

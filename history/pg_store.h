@@ -31,8 +31,13 @@ class PgStore final : public Store {
   };
   static Opening Open(std::string_view conninfo, std::string_view password = {});
 
-  // The SQLSTATE of the last step that failed ("TR001": a reason is needed).
+  // The SQLSTATE of the last step that failed ("TR001": a reason is needed;
+  // 28P01: the connection made again was refused its password, which is
+  // then not tried again until Reconnect).
   const std::string& last_sqlstate() const { return last_sqlstate_; }
+  // Connects again with `password` (empty: libpq's own means, ~/.pgpass);
+  // the error when it could not.
+  std::optional<pg::Error> Reconnect(std::string_view password);
 
   // A press sent again after a lost answer gives the same row's id back; a
   // uuid another person's result holds is refused (SQLSTATE 23505).

@@ -66,6 +66,7 @@ class LabOutboxTest : public ::testing::Test {
     for (int bench = 1; bench <= kBenches; ++bench) fs::create_directories(Folder(bench));
   }
   void TearDown() override {
+    RestoreAuthentication();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
@@ -136,7 +137,66 @@ class LabOutboxTest : public ::testing::Test {
     return outbox ? outbox->Count() : -1;
   }
 
+  // `role` logs in with `password` on the socket from now on (pg_hba.conf),
+  // the others stay trusted; false when the server did not come to ask.
+  bool AskPasswordOf(const std::string& role, const std::string& password) {
+    history::pg::Connection superuser =
+        history::pg::Connection::Open(Conninfo(std::string(TestCluster::kSuperuser)));
+    if (!SetPassword(role, password)) return false;
+    const fs::path hba = cluster_->folder() / "data" / "pg_hba.conf";
+    {
+      std::ifstream in(hba);
+      hba_ = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(hba, std::ios::trunc) << "local all " << role << " scram-sha-256\n" << hba_;
+    if (!superuser.Execute("SELECT pg_reload_conf()").ok()) return false;
+    // The server reads it again in its own time.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      history::pg::Connection asked = history::pg::Connection::Open(Conninfo(role));
+      if (!asked.ok() && asked.needs_password()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool SetPassword(const std::string& role, const std::string& password) const {
+    history::pg::Connection superuser =
+        history::pg::Connection::Open(Conninfo(std::string(TestCluster::kSuperuser)));
+    const history::pg::Result statement = superuser.Execute(
+        "SELECT format('ALTER ROLE %I PASSWORD %L', $1::text, $2::text)", {role, password});
+    return statement.ok() && superuser.Execute(statement.Text(0, 0)).ok();
+  }
+  // Ends `role`'s sessions, as an administrator does after changing its
+  // password.
+  void EndSessionsOf(const std::string& role) const {
+    history::pg::Connection superuser =
+        history::pg::Connection::Open(Conninfo(std::string(TestCluster::kSuperuser)));
+    EXPECT_TRUE(superuser
+                    .Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                             " WHERE usename = $1",
+                             {role})
+                    .ok());
+  }
+  // How often the server's log says it refused `role`'s password.
+  long long PasswordFailuresOf(const std::string& role) const {
+    std::ifstream log(cluster_->folder() / "server.log");
+    const std::string wanted = "password authentication failed for user \"" + role + "\"";
+    long long failures = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(wanted) != std::string::npos) ++failures;
+    }
+    return failures;
+  }
+  void RestoreAuthentication() {
+    if (hba_.empty()) return;
+    std::ofstream(cluster_->folder() / "data" / "pg_hba.conf", std::ios::trunc) << hba_;
+    history::pg::Connection superuser =
+        history::pg::Connection::Open(Conninfo(std::string(TestCluster::kSuperuser)));
+    superuser.Execute("SELECT pg_reload_conf()");
+    hba_.clear();
+  }
+
   static std::optional<TestCluster> cluster_;
+  std::string hba_;  // as it was before AskPasswordOf
   std::string database_;
   fs::path folder_;
 };
@@ -356,6 +416,67 @@ TEST_F(LabOutboxTest, AFullOutboxDiskSendsNewPressesToTheServerThatAnswers) {
   EXPECT_EQ(room.status, 0) << room.out << room.err;
   EXPECT_EQ(OutboxCount(1), 0);
   ExpectEachOnce(1, 5);
+}
+
+TEST_F(LabOutboxTest, APasswordChangedWhileABenchPressesIsReadAgainFromPgpass) {
+  const std::string role = Analyst(2);
+  const fs::path pgpass = folder_ / "pgpass";
+  const auto write_pgpass = [&](const std::string& password) {
+    std::ofstream(pgpass, std::ios::trunc) << "*:*:*:" << role << ":" << password << "\n";
+    fs::permissions(pgpass, fs::perms::owner_read | fs::perms::owner_write);
+  };
+  write_pgpass("pw-old");
+  ASSERT_TRUE(AskPasswordOf(role, "pw-old"));
+  setenv("PGPASSFILE", pgpass.c_str(), 1);
+  const long long failures = PasswordFailuresOf(role);
+  constexpr int kPresses = 2000;
+  ProgramRun run;
+  std::thread bench([&] { run = Press(2, kPresses, 30); });
+  while (Query("SELECT count(*) FROM titration.results") < kPresses / 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The lab gives the bench its new password, then changes it on the
+  // server and ends the sessions that logged in with the old one.
+  write_pgpass("pw-new");
+  EXPECT_TRUE(SetPassword(role, "pw-new"));
+  EndSessionsOf(role);
+  bench.join();
+  unsetenv("PGPASSFILE");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "waiting 0\n") << run.err;
+  ExpectEachOnce(2, kPresses);
+  // The old password was never tried on the server again.
+  EXPECT_EQ(PasswordFailuresOf(role), failures);
+}
+
+TEST_F(LabOutboxTest, APasswordTheServerNoLongerTakesIsToldAsSuchAndTriedOnce) {
+  const std::string role = Analyst(2);
+  ASSERT_TRUE(AskPasswordOf(role, "pw-old"));
+  history::PgStore::Opening opening = history::PgStore::Open(Conninfo(role), "pw-old");
+  ASSERT_TRUE(opening.store) << opening.error->message;
+  history::PgStore& store = *opening.store;
+  ASSERT_TRUE(SetPassword(role, "pw-new"));
+  EndSessionsOf(role);
+  const long long failures = PasswordFailuresOf(role);
+  const auto press = [](int n) {
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "00000000-0000-4000-8000-%012d", n);
+    return history::NewResult{"2027-01-02 10:00:00", "Eu", "0.5", "10", "10", 200000 + n, uuid};
+  };
+  EXPECT_FALSE(store.Insert(press(0)));
+  EXPECT_EQ(store.last_sqlstate(), history::pg::kPasswordRefused);
+  // Not tried again: the same answer, and the server asked no more.
+  EXPECT_FALSE(store.Insert(press(1)));
+  EXPECT_EQ(store.last_sqlstate(), history::pg::kPasswordRefused);
+  EXPECT_EQ(PasswordFailuresOf(role), failures + 1);
+  // A press waits for it, it is not refused by the record.
+  EXPECT_FALSE(history::RefusedByTheRecord(store.last_sqlstate()));
+
+  EXPECT_TRUE(store.Reconnect("pw-wrong"));
+  EXPECT_EQ(PasswordFailuresOf(role), failures + 2);
+  EXPECT_EQ(store.Reconnect("pw-new"), std::nullopt);
+  EXPECT_TRUE(store.Insert(press(2)));
+  EXPECT_EQ(Query("SELECT count(*) FROM titration.results"), 1);
 }
 
 // SendWaiting on the Store, by the kind of each failure.

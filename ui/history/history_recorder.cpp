@@ -56,6 +56,13 @@ constexpr char kOutboxName[] = "lab-outbox.sqlite";
 constexpr int kResendMilliseconds = 2000;
 constexpr int kResendAtMostMilliseconds = 60000;
 
+QString PasswordRefused(const QString& why) {
+  return QStringLiteral(
+             "the lab's record no longer takes the password: %1; it is asked at the "
+             "next press")
+      .arg(why);
+}
+
 QString Shown(const history::NewResult& result) {
   return QStringLiteral("%1 % (%2)")
       .arg(ShownContent(result.content_hundredths), QString::fromStdString(result.element));
@@ -170,7 +177,42 @@ bool HistoryRecorder::OpenLab(QString& why, bool may_ask) {
   return true;
 }
 
+bool HistoryRecorder::LogInAgain(QString& why) {
+  // libpq's own means first (a ~/.pgpass put right), then the user.
+  std::optional<history::pg::Error> error = lab_store_->Reconnect({});
+  if (error && error->sqlstate == history::pg::kPasswordRefused && !password_declined_) {
+    bool given = false;
+    const QString typed = QInputDialog::getText(
+        qobject_cast<QWidget*>(parent()), QStringLiteral("Lab server"),
+        QStringLiteral("The lab's record no longer takes the password; it asks for yours:"),
+        QLineEdit::Password, {}, &given);
+    password_declined_ = !given;
+    if (given) {
+      password_ = typed.toStdString();
+      error = lab_store_->Reconnect(password_);
+    }
+  }
+  if (!error) {
+    password_refused_ = false;
+    return true;
+  }
+  if (error->sqlstate == history::pg::kPasswordRefused) password_.clear();
+  why = QString::fromStdString(error->message);
+  return false;
+}
+
 void HistoryRecorder::RecordInLab(const history::NewResult& result, const QString& shown) {
+  // A password the server no longer takes is asked for at a press, never
+  // by the timer; till then every press waits, and the server is left
+  // alone.
+  if (password_refused_) {
+    QString why;
+    if (!LogInAgain(why)) {
+      KeepWaiting(result, shown, PasswordRefused(why), true, false);
+      return;
+    }
+    resend_->stop();
+  }
   // While the server did not answer the last try, a press goes straight to
   // the outbox and the timer tries again: a connection that takes its time
   // to fail does not hold up every press.
@@ -204,6 +246,11 @@ void HistoryRecorder::RecordInLab(const history::NewResult& result, const QStrin
       return;
     }
     why = QString::fromStdString(inserted.error);
+    if (lab_store_->last_sqlstate() == history::pg::kPasswordRefused) {
+      password_refused_ = true;
+      password_.clear();
+      why = PasswordRefused(why);
+    }
     reached = !lab_store_->last_sqlstate().starts_with("08");
   } else if (model != nullptr) {
     why = QStringLiteral("the results before it still wait");
@@ -311,6 +358,11 @@ void HistoryRecorder::SendWaiting() {
     return;
   }
   // Never a password box out of the blue: that waits for the next press.
+  if (password_refused_) {
+    resend_->stop();
+    ShowWaiting();
+    return;
+  }
   QString why;
   HistoryModel* model = Opened(why, history::PageCheck::kAtOpening, false);
   const auto later = [this] {
@@ -329,6 +381,10 @@ void HistoryRecorder::SendWaiting() {
   }
   if (sending.recorded > 0) model->Follow();
   if (sending.stopped) {
+    if (sending.sqlstate == history::pg::kPasswordRefused) {
+      password_refused_ = true;
+      password_.clear();
+    }
     last_answer_ =
         sending.sqlstate.starts_with("08") ? QString() : QString::fromStdString(sending.why);
     later();

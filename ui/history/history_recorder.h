@@ -85,6 +85,10 @@ class HistoryRecorder : public QObject {
   // Connects to the lab's server, asking for a password if it needs one
   // and `may_ask`.
   bool OpenLab(QString& why, bool may_ask);
+  // Connects the open store again after the server refused the password
+  // held: libpq's own means, else the password asked of the user. False
+  // with `why` set when the server still does not take it.
+  bool LogInAgain(QString& why);
   // A press to the lab's server, or into the outbox when it cannot be
   // reached; `shown` names it in messages.
   void RecordInLab(const history::NewResult& result, const QString& shown);
@@ -120,6 +124,9 @@ class HistoryRecorder : public QObject {
   std::string outbox_key_;      // the record's in the outbox, once it is opened
   std::string password_;        // the lab server's, as the user typed it
   bool password_declined_ = false;
+  // The open store's connection, made again, was refused the password:
+  // presses wait, and it is asked at the next press.
+  bool password_refused_ = false;
   // Declared in the order they are made; each goes before what it reads.
   std::unique_ptr<history::Store> store_;
   // The store when it is this PC's record; none for a lab server's.
