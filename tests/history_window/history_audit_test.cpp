@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +215,34 @@ class HistoryAuditTest : public QObject {
     QVERIFY2(records[2].endsWith(",label,“A” → “B”,\"'=typo, \"\"fixed\"\"\""),
              qPrintable(records[2]));
     QVERIFY2(records[3].endsWith(",deleted,,spilt"), qPrintable(records[3]));
+  }
+
+  // The exported report marks the result whose label was typed over, and
+  // prints its trail; the first label of the other is no change.
+  void ReportMarksResultsChangedSinceEntered() {
+    Window window(kThree);
+    const std::vector<history::RecordedResult> rows = ui_test::Recorded(window.file);
+    QVERIFY(window.record->SetLabel(rows[0].id, "S-1", ""));
+    QVERIFY(window.record->SetLabel(rows[0].id, "S-2", "weighed for S-2"));
+    QVERIFY(window.record->SetLabel(rows[1].id, "S-3", ""));
+    window.model->Reload();
+    QVERIFY(window.Show());
+    window.Select({0, 1});
+    const QString target = window.dir.filePath("report.pdf");
+    ui_test::AcceptNextFileDialog(target);
+    window.Command("ExportPdf")->trigger();
+    QVERIFY(QFile::exists(target));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    QProcess process;
+    process.start(pdftotext, {target, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(60000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    QCOMPARE(text.count(QStringLiteral("†")), 2);  // the row's mark and the heading's
+    QVERIFY2(text.contains(QStringLiteral("† Changed since entered:")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Eu 15.20 %: label “S-1” → “S-2”")), qPrintable(text));
+    QVERIFY2(text.contains(", by " + LoginName() + ": weighed for S-2"), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("→ “S-3”")), qPrintable(text));
   }
 };
 
