@@ -3,12 +3,10 @@
 // of its limits, checks that a baseline names live results of its own
 // sample, and writes each addition in its audit trail.
 #include <algorithm>
-#include <ctime>
-#include <string>
 
 #include "history/content_text.h"
-#include "history/local_time.h"
 #include "history/pg_store.h"
+#include "history/pg_text.h"
 #include "history/timestamp.h"
 
 namespace history {
@@ -17,16 +15,7 @@ namespace {
 
 using pg::Connection;
 using pg::Result;
-
-// A bigint the server gave.
-std::int64_t Number(std::string_view text) { return std::stoll(std::string(text)); }
-
-// Ids as "1,2,3", which the statements read with string_to_array.
-std::string IdsText(const std::vector<std::int64_t>& ids) {
-  std::string text;
-  for (const std::int64_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
-  return text;
-}
+using pg_text::Number;
 
 std::string_view BasisName(LimitBasis basis) {
   return basis == LimitBasis::kAssigned ? "assigned" : "baseline";
@@ -56,8 +45,8 @@ Insertion InsertLimits(Connection& connection, std::int64_t sample_id,
     }
     const Result read = connection.Execute(
         "SELECT content_hundredths FROM titration.results"
-        " WHERE id = ANY (string_to_array($1, ',')::bigint[]) ORDER BY id",
-        {IdsText(version.baseline)});
+        " WHERE id = ANY ($1::bigint[]) ORDER BY id",
+        {pg_text::ArrayText(version.baseline)});
     if (!read.ok()) return {0, read.error()->message};
     std::vector<Hundredths> contents;
     for (int row = 0; row < read.rows(); ++row) {
@@ -76,10 +65,10 @@ Insertion InsertLimits(Connection& connection, std::int64_t sample_id,
   const Result added = connection.Execute(
       "INSERT INTO titration.control_limits (sample_id, starts, mean_thousandths, sd_thousandths,"
       " basis, baseline) VALUES ($1::bigint, $2::timestamptz, $3::integer, $4::integer, $5,"
-      " coalesce(string_to_array(nullif($6, ''), ',')::bigint[], '{}')) RETURNING id",
+      " $6::bigint[]) RETURNING id",
       {std::to_string(sample_id), limits.starts, std::to_string(limits.mean),
        std::to_string(limits.standard_deviation), BasisName(limits.basis),
-       IdsText(version.baseline)});
+       pg_text::ArrayText(version.baseline)});
   if (!added.ok()) return {0, added.error()->message};
   return {Number(added.Text(0, 0)), {}};
 }
@@ -103,8 +92,7 @@ ControlSamples PgStore::ReadControlSamples() {
     if (read.IsNull(row, 3)) continue;
     ControlLimits version;
     version.id = Number(read.Text(row, 3));
-    version.limits.starts =
-        FormatTimestamp(LocalTimeAt(static_cast<std::time_t>(Number(read.Text(row, 4)))));
+    version.limits.starts = pg_text::LocalText(read.Text(row, 4));
     version.limits.mean = Number(read.Text(row, 5));
     version.limits.standard_deviation = Number(read.Text(row, 6));
     version.limits.basis =

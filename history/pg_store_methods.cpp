@@ -1,9 +1,8 @@
 // The elements' methods on the lab's server, shared by every bench; the
 // server lets reviewers and administrators alone set or change one, and
 // writes each change in its audit trail with the method before and after.
-#include <string>
-
 #include "history/pg_store.h"
+#include "history/pg_text.h"
 
 namespace history {
 
@@ -50,7 +49,7 @@ MethodRead PgStore::ReadMethod(std::string_view element) {
   if (!read.ok()) return {std::nullopt, read.error()->message};
   if (read.rows() == 0) return {};
   ElementMethod method;
-  method.parallels = static_cast<std::size_t>(std::stoll(std::string(read.Text(0, 0))));
+  method.parallels = static_cast<std::size_t>(pg_text::Number(read.Text(0, 0)));
   for (int row = 0; row < read.rows(); ++row) {
     MethodLimit limit;
     limit.relative = read.Text(row, 2) == "t";

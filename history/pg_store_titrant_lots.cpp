@@ -1,9 +1,8 @@
 // The EDTA solution's lots on the lab's server, shared by every bench; the
 // server lets reviewers and administrators alone add them or choose the
 // current one, and writes each change in its audit trail.
-#include <string>
-
 #include "history/pg_store.h"
+#include "history/pg_text.h"
 
 namespace history {
 
@@ -11,6 +10,7 @@ namespace {
 
 using pg::Param;
 using pg::Result;
+using pg_text::Number;
 
 // Splits the server's "0.9987,0.9990" (factors hold no commas).
 std::vector<std::string> Factors(std::string_view text) {
@@ -46,11 +46,11 @@ TitrantLots PgStore::ReadTitrantLots() {
   if (!read.ok()) return {{}, std::nullopt, read.error()->message};
   TitrantLots lots;
   for (int row = 0; row < read.rows(); ++row) {
-    lots.lots.push_back({std::stoll(std::string(read.Text(row, 0))), std::string(read.Text(row, 1)),
+    lots.lots.push_back({Number(read.Text(row, 0)), std::string(read.Text(row, 1)),
                          std::string(read.Text(row, 2)), std::string(read.Text(row, 3)),
                          std::string(read.Text(row, 4)), std::string(read.Text(row, 5)),
                          Factors(read.Text(row, 7)), std::string(read.Text(row, 6))});
-    if (!read.IsNull(row, 8)) lots.current = std::stoll(std::string(read.Text(row, 8)));
+    if (!read.IsNull(row, 8)) lots.current = Number(read.Text(row, 8));
   }
   return lots;
 }
@@ -65,7 +65,7 @@ Insertion PgStore::AddTitrantLot(const TitrantLot& lot, std::string_view) {
           {lot.name, kNominalConcentration, lot.factor, lot.standardised_on, lot.standardised_by,
            lot.expires_on, FactorsArray(lot.titration_factors), lot.rsd_percent});
   if (!added.ok()) return {0, added.error()->message};
-  return {std::stoll(std::string(added.Text(0, 0))), {}};
+  return {Number(added.Text(0, 0)), {}};
 }
 
 Outcome PgStore::SetCurrentTitrantLot(std::optional<std::int64_t> id, std::string_view) {
