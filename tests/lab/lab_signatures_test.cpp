@@ -312,6 +312,17 @@ TEST_F(LabSignatures, ACorrectionIsANewResultNamingTheOneItReplaces) {
   EXPECT_EQ(trail.Text(0, 1), "misread burette");
   EXPECT_EQ(StateOf(released), "released");
 
+  // Its review signs what it replaces and why.
+  ASSERT_TRUE(
+      rita.Execute("SELECT titration.sign(ARRAY[$1::bigint], 'reviewed')", {correction}).ok());
+  const Result signed_content = superuser.Execute(
+      "SELECT (signed_content::jsonb ->> 'replaces') || '|' ||"
+      " (signed_content::jsonb ->> 'replaced_because') FROM titration.signatures"
+      " WHERE result_id = $1::bigint",
+      {correction});
+  ASSERT_EQ(signed_content.rows(), 1);
+  EXPECT_EQ(signed_content.Text(0, 0), released + "|misread burette");
+
   const Attempt changes[] = {
       {"alice",
        "unnames what her correction replaces",
