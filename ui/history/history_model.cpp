@@ -174,6 +174,9 @@ history::ImportOutcome HistoryModel::ImportResults(
 
 void HistoryModel::Reload() {
   beginResetModel();
+  // A new query from here on: the view has taken its place by the rows of
+  // the one before.
+  if (next_query_) query_ = *std::exchange(next_query_, std::nullopt);
   pages_.clear();
   audit_head_ = store_.AuditHead();
   CountShownRows();

@@ -275,6 +275,8 @@ class HistoryModel : public QAbstractTableModel {
   // it came to be.
   std::int64_t anchor_id_ = 0;
   std::optional<int> anchor_row_;
+  // The query Reload() shows next, once the view was told of the reset.
+  std::optional<history::RowQuery> next_query_;
   bool removing_rows_ = false;
   std::map<QString, std::int64_t> uncontrolled_;
   // Whether the result was pressed while its element was out of control.

@@ -76,7 +76,7 @@ history::RowQuery HistoryModel::ShownQuery() const {
 
 void HistoryModel::Requery(const history::RowQuery& query) {
   if (query == query_) return;
-  query_ = query;
+  next_query_ = query;
   Reload();
 }
 
