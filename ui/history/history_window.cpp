@@ -181,6 +181,8 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   upload_ = AddCommand(QStringLiteral("UploadLocal"), QStringLiteral("Upload this PC's results…"),
                        {}, &HistoryWindow::UploadLocalResults);
   table_->addActions({copy_, delete_});
+  // In the table's menu: the row of commands has no room left in a narrow window.
+  table_->addAction(audit_trail_);
   signing_ = new SigningCommands(
       *model_, [this] { return SelectedIds(false); }, this);
   show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
