@@ -3,7 +3,9 @@
 // password typed there records the press in the analyst's name, and it is
 // held for the run only. A wrong one keeps nothing and is asked again at
 // the next press; the password is in neither the settings file nor the
-// outbox. Run offscreen and, as a person would see it, under Xvfb.
+// outbox. A password changed on the server while the program runs is asked
+// at the next press, the press meanwhile kept waiting. Run offscreen and,
+// as a person would see it, under Xvfb.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +34,7 @@ namespace {
 
 constexpr char kDatabase[] = "password_prompt";
 constexpr char kAlicesPassword[] = "alice's s3cret passphrase";
+constexpr char kAlicesNewPassword[] = "alice's next passphrase";
 
 // Answers each password dialog of the recorder as it opens with the next
 // of `typed`, and counts them; a dialog beyond those is cancelled.
@@ -196,7 +199,79 @@ class LabPasswordTest : public QObject {
     QCOMPARE(FilesHolding(outbox_folder, secret), QStringList());
   }
 
+  void APasswordChangedWhileTheProgramRunsIsAskedAtTheNextPress() {
+    const QString conninfo = QString::fromStdString(cluster_->SocketConninfo("alice", kDatabase));
+    QSettings().setValue(QLatin1String(ui::kRecordConnectionKey), conninfo);
+    QTemporaryDir dir;
+    ui_test::MainWindow main;
+    ui::HistoryRecorder recorder(std::filesystem::path(dir.path().toStdString()) / "history.sqlite",
+                                 std::filesystem::path(dir.path().toStdString()) / "history.csv",
+                                 ui::ChosenRecordConnection({"titration"}).toStdString());
+    QObject::connect(&main.form, &ui::TForm1::ContentShown, &recorder,
+                     &ui::HistoryRecorder::Record);
+    QVERIFY(main.Show());
+    main.Enter("Eu", "0.25", "10", "10");
+    const auto press = [&main](const QString& mass) {
+      main.Edit(1)->setText(mass);
+      main.Press();
+      QCoreApplication::sendPostedEvents();
+    };
+    ui_test::ErrorBoxRecorder boxes;
+    const QStringList before = ServerRows(*cluster_);
+    {
+      PasswordTyper typer({QString::fromUtf8(kAlicesPassword)});
+      press(QStringLiteral("0.5"));
+      QCOMPARE(typer.asked(), 1);
+    }
+    // The lab changes alice's password and ends her sessions.
+    QVERIFY(SetAlicesPassword(kAlicesNewPassword));
+    QVERIFY(EndAlicesSessions());
+
+    // The press waits, told why; asked at the next press, not now.
+    {
+      PasswordTyper unasked({});
+      press(QStringLiteral("0.25"));
+      QCOMPARE(unasked.asked(), 0);
+    }
+    QCOMPARE(recorder.WaitingCount(), 1);
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY2(boxes.Boxes()[0].text.startsWith(
+                 QStringLiteral("The result 30.40 % (Eu) is not yet in the lab record")),
+             qPrintable(boxes.Boxes()[0].text));
+    QVERIFY2(boxes.Boxes()[0].text.contains(QStringLiteral("no longer takes the password")),
+             qPrintable(boxes.Boxes()[0].text));
+
+    // The new one typed: the press that waited goes first, then this one.
+    {
+      PasswordTyper typer({QString::fromUtf8(kAlicesNewPassword)});
+      press(QStringLiteral("0.5"));
+      QCOMPARE(typer.asked(), 1);
+      QCOMPARE(typer.prompt(),
+               QStringLiteral("The lab's record no longer takes the password; it asks for yours:"));
+    }
+    QCOMPARE(recorder.WaitingCount(), 0);
+    QCOMPARE(ServerRows(*cluster_),
+             before + QStringList({"alice 1520", "alice 3040", "alice 1520"}));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY(SetAlicesPassword(kAlicesPassword));
+  }
+
  private:
+  bool SetAlicesPassword(const char* password) {
+    history::pg::Connection superuser = history::pg::Connection::Open(
+        cluster_->SocketConninfo(lab_test::TestCluster::kSuperuser, kDatabase));
+    const history::pg::Result statement = superuser.Execute(
+        "SELECT format('ALTER ROLE alice PASSWORD %L', $1::text)", {std::string(password)});
+    return statement.ok() && superuser.Execute(statement.Text(0, 0)).ok();
+  }
+  bool EndAlicesSessions() {
+    history::pg::Connection superuser = history::pg::Connection::Open(
+        cluster_->SocketConninfo(lab_test::TestCluster::kSuperuser, kDatabase));
+    return superuser
+        .Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'alice'")
+        .ok();
+  }
+
   // alice gives her password on the socket; everyone else stays trusted.
   bool AskAlicesPassword() {
     history::pg::Connection superuser = history::pg::Connection::Open(
