@@ -15,7 +15,6 @@
 class QAction;
 class QCheckBox;
 class QLabel;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
