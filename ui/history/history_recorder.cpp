@@ -11,6 +11,7 @@
 #include "history/pg_store.h"
 #include "history/record.h"
 #include "history/timestamp.h"
+#include "ui/history/correction_command.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_window.h"
 #include "ui/history/name_only_file_dialogs.h"
@@ -259,6 +260,54 @@ void HistoryRecorder::RecordInLab(const history::NewResult& result, const QStrin
   KeepWaiting(result, shown, why, reached, may_send_ahead);
 }
 
+void HistoryRecorder::RecordCorrection(const history::NewResult& result, const QString& shown) {
+  CorrectionCommand& correction = *window_->Correction();
+  const ArmedCorrection armed = *correction.Armed();
+  const QString named =
+      QStringLiteral("The correction %1 of result #%2").arg(shown).arg(armed.replaces);
+  // Kept in the outbox it would go out later as a press like any other,
+  // or name a result corrected meanwhile: it stays armed instead, for a
+  // press once the server answers.
+  const QString stays_armed =
+      QStringLiteral(" It is not kept on this PC; the correction stays armed for the next press.");
+  QString why;
+  if (password_refused_ && !LogInAgain(why)) {
+    TellNotSaved(QStringLiteral("%1 was not saved: %2.").arg(named, PasswordRefused(why)) +
+                 stays_armed);
+    return;
+  }
+  HistoryModel* model = Opened(why, history::PageCheck::kAtOpening);
+  if (model == nullptr) {
+    TellNotSaved(QStringLiteral("%1 was not saved. %2").arg(named, why) + stays_armed);
+    return;
+  }
+  SendWaiting();
+  const history::Insertion inserted =
+      lab_store_->InsertCorrection(result, armed.replaces, armed.reason.toStdString());
+  if (inserted) {
+    model->Follow();
+    correction.Recorded(inserted.id);
+    window_->ShowNewRows();
+    return;
+  }
+  const QString error = QString::fromStdString(inserted.error);
+  if (history::RefusedByTheRecord(lab_store_->last_sqlstate())) {
+    correction.Refused(error);
+    TellNotSaved(QStringLiteral("%1 was not saved in %2: %3").arg(named, RecordName(), error));
+    return;
+  }
+  if (lab_store_->last_sqlstate() == history::pg::kPasswordRefused) {
+    password_refused_ = true;
+    password_.clear();
+    TellNotSaved(QStringLiteral("%1 was not saved: %2.").arg(named, PasswordRefused(error)) +
+                 stays_armed);
+    return;
+  }
+  TellNotSaved(QStringLiteral("%1 was not saved: the lab's record cannot take it now (%2).")
+                   .arg(named, error) +
+               stays_armed);
+}
+
 void HistoryRecorder::KeepWaiting(const history::NewResult& result, const QString& shown,
                                   const QString& why, bool reached, bool may_send_ahead) {
   // Read-only, out of disk or a lock taken: the server answers, and the
@@ -437,7 +486,13 @@ void HistoryRecorder::Record(const QString& element, const QString& sample_mass,
                                          titrant_expired};
   }
   if (!lab_connection_.empty()) {
-    RecordInLab(result, shown);
+    const CorrectionCommand* correction = window_ ? window_->Correction() : nullptr;
+    if (correction != nullptr && correction->Armed() &&
+        correction->Armed()->element == result.element) {
+      RecordCorrection(result, shown);
+    } else {
+      RecordInLab(result, shown);
+    }
     return;
   }
   QString why;

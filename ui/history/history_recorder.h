@@ -43,7 +43,8 @@ class HistoryWindow;
 // connection lost, read-only, out of disk, a lock) waits in an outbox
 // beside the record's file, told as "not yet in the lab record", and is
 // sent when the server takes it, at the next press or by a timer; one the
-// record's own rules refuse is told as not saved, and not kept.
+// record's own rules refuse is told as not saved, and not kept. A press
+// armed in the History window as a correction is only ever sent at once.
 class HistoryRecorder : public QObject {
   Q_OBJECT
 
@@ -92,6 +93,10 @@ class HistoryRecorder : public QObject {
   // A press to the lab's server, or into the outbox when it cannot be
   // reached; `shown` names it in messages.
   void RecordInLab(const history::NewResult& result, const QString& shown);
+  // A press armed in the History window as the correction of a released
+  // result: sent to the server at once, never kept in the outbox, so that
+  // a correction is recorded as one or told as not kept.
+  void RecordCorrection(const history::NewResult& result, const QString& shown);
   // Keeps a press in the outbox, `why` the server could not take it;
   // `reached` when the server answered all the same. When it cannot be
   // kept and `may_send_ahead` (it was not tried on the server), it is sent

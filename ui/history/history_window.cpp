@@ -30,6 +30,7 @@
 #include "history/replicate_statistics.h"
 #include "history/statistics_line.h"
 #include "ui/history/control_sample_reading.h"
+#include "ui/history/correction_command.h"
 #include "ui/history/history_cell_delegate.h"
 #include "ui/history/history_export.h"
 #include "ui/history/history_extension.h"
@@ -185,6 +186,16 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   table_->addAction(audit_trail_);
   signing_ = new SigningCommands(
       *model_, [this] { return SelectedIds(false); }, this);
+  correction_ = new CorrectionCommand(
+      *model_,
+      [this]() -> std::optional<history::RecordedResult> {
+        const QItemSelection selection = table_->selectionModel()->selection();
+        if (selection.size() != 1 || selection.front().height() != 1) return std::nullopt;
+        const history::RecordedResult* result = model_->ResultAt(selection.front().top());
+        return result ? std::optional(*result) : std::nullopt;
+      },
+      this);
+  table_->addAction(correction_->Action());
   show_deleted_->setObjectName(QStringLiteral("ShowDeleted"));
 
   auto* commands = new QHBoxLayout;
@@ -219,6 +230,7 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   waiting_->setWordWrap(true);
   waiting_->setVisible(false);
   layout->addWidget(waiting_);
+  layout->addWidget(correction_->Widget());
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(filter_label);
   filter_row->addWidget(filter_, 1);
@@ -589,6 +601,7 @@ void HistoryWindow::SelectionChanged() {
   print_->setEnabled(extension_ != nullptr && any_live);
   export_pdf_->setEnabled(extension_ != nullptr && any_live);
   restore_->setEnabled(summary.any_deleted);
+  correction_->SelectionChanged();
 }
 
 QString HistoryWindow::SaveFileName(const QString& title, const QString& name,

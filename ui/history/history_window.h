@@ -24,6 +24,7 @@ class QTimer;
 namespace ui {
 
 class ControlChart;
+class CorrectionCommand;
 struct ControlSampleReading;
 class HistoryExtension;
 class HistoryModel;
@@ -65,6 +66,8 @@ class HistoryWindow : public QMainWindow {
   // The latest row in view and current, as at the window's first opening.
   void StartOnLatestRow();
   HistoryModel* Model() const { return model_; }
+  // "Correct…" and the correction it arms for the next press.
+  CorrectionCommand* Correction() const { return correction_; }
   // The control chart; none when the module that draws it is missing.
   ControlChart* Chart() const { return chart_; }
 
@@ -183,6 +186,7 @@ class HistoryWindow : public QMainWindow {
   QLabel* waiting_;
   // Review… and Release…, or why the record offers no signing.
   SigningCommands* signing_ = nullptr;
+  CorrectionCommand* correction_ = nullptr;
   QTimer* chart_update_;
   QAction* copy_;
   QAction* save_;
