@@ -123,6 +123,8 @@ class PgStore final : public Store {
   std::int64_t ChangeVersion() override;
   // Each row names its analyst, from the lab's list of people.
   bool NamesAnalysts() const override { return true; }
+  // The full names of the lab's people (pg_store_query.cpp).
+  std::vector<std::string> AnalystNames() override;
   // Signing on a connection of its own, opened as this store's role with
   // the typed password; three wrong ones in a row end signing for the run
   // (history/pg_store_signatures.cpp).

@@ -133,6 +133,17 @@ Result PgStore::RunQuery(std::string_view sql, std::span<const Param> params) {
   return result;
 }
 
+std::vector<std::string> PgStore::AnalystNames() {
+  // Every person ever added (a row is never removed, so someone who left
+  // the lab is still found among the rows they recorded).
+  const Result people = RunQuery("SELECT full_name FROM titration.people ORDER BY full_name", {});
+  std::vector<std::string> names;
+  if (!people.ok()) return names;
+  names.reserve(static_cast<std::size_t>(people.rows()));
+  for (int row = 0; row < people.rows(); ++row) names.emplace_back(people.Text(row, 0));
+  return names;
+}
+
 std::int64_t PgStore::QueryCount(const RowQuery& query) {
   const Sql sql = Select("count(*)", query);
   const Result count = RunQuery(sql.text, ParamsOf(sql));

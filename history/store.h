@@ -157,6 +157,9 @@ class Store {
 
   // Whether its rows name who recorded each (RecordedResult::analyst).
   virtual bool NamesAnalysts() const { return false; }
+  // The full names a RowQuery's analyst can be, in alphabetical order: the
+  // lab's people; none where the rows name nobody.
+  virtual std::vector<std::string> AnalystNames() { return {}; }
 
   // Review and release (history/signature.h). Why this record cannot sign,
   // empty when it can; these results signed with one meaning, all or none,

@@ -3,13 +3,16 @@
 // onto the test's own cluster, each row attributed by the server to the
 // person logged in, and two benches seeing each other's results with their
 // analysts' names in the History window.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUuid>
 #include <optional>
 
@@ -184,6 +187,54 @@ class LabBenchTest : public QObject {
       QCOMPARE(table->horizontalHeader()->visualIndex(ui::HistoryModel::kSample),
                table->model()->columnCount() - 1);
     }
+  }
+
+  // The analyst filter offers the lab's people by full name, everyone
+  // first; one chosen leaves only that analyst's rows, the selected row
+  // kept by its result, and everyone shows every row again.
+  void AnalystFilterShowsOneAnalystsRows() {
+    Bench alice({"titration", "--record", QString::fromStdString(Conninfo("alice"))});
+    Bench bob({"titration", "--record", QString::fromStdString(Conninfo("bob"))});
+    QVERIFY(bob.main.Show());
+    bob.PressEu("0.5");
+    QVERIFY(alice.main.Show());
+    alice.PressEu("0.25");
+    alice.recorder.Open();
+    QTableView* table = alice.Table();
+    auto* analysts = alice.recorder.Window()->findChild<QComboBox*>("AnalystFilter");
+    QVERIFY(analysts != nullptr);
+    auto* toggle = alice.recorder.Window()->findChild<QToolButton*>("RowFiltersToggle");
+    QVERIFY(toggle != nullptr);
+    toggle->click();
+    QVERIFY(analysts->isVisibleTo(alice.recorder.Window()));
+    QCOMPARE(analysts->accessibleName(), QStringLiteral("Analyst filter"));
+    QStringList offered;
+    for (int item = 0; item < analysts->count(); ++item) offered << analysts->itemText(item);
+    QCOMPARE(offered, (QStringList{"All analysts", "Alice Analyst", "Bob Analyst"}));
+
+    const int all = table->model()->rowCount();
+    const qsizetype bobs = ServerRows(*cluster_).filter(QRegularExpression("^bob ")).size();
+    QVERIFY(bobs > 0 && bobs < all);
+    // Bob's press, the one before Alice's last.
+    const QModelIndex bobs_press = table->model()->index(all - 2, ui::HistoryModel::kSample);
+    QCOMPARE(table->model()->index(all - 2, ui::HistoryModel::kAnalyst).data().toString(),
+             QStringLiteral("Bob Analyst"));
+    const qint64 bobs_id = bobs_press.data(ui::HistoryModel::kIdRole).toLongLong();
+    table->selectionModel()->setCurrentIndex(
+        bobs_press, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    analysts->setCurrentIndex(analysts->findText(QStringLiteral("Bob Analyst")));
+    QCOMPARE(table->model()->rowCount(), static_cast<int>(bobs));
+    QCOMPARE(ColumnOf(table, ui::HistoryModel::kAnalyst),
+             QStringList(static_cast<int>(bobs), QStringLiteral("Bob Analyst")));
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().data(ui::HistoryModel::kIdRole).toLongLong(), bobs_id);
+    QCOMPARE(table->currentIndex().data(ui::HistoryModel::kIdRole).toLongLong(), bobs_id);
+
+    analysts->setCurrentIndex(0);
+    QCOMPARE(table->model()->rowCount(), all);
+    QCOMPARE(table->currentIndex().data(ui::HistoryModel::kIdRole).toLongLong(), bobs_id);
   }
 
   void ModelFollowsAnotherBenchByNotification() {

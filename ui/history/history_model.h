@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QSocketNotifier>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
@@ -118,6 +119,9 @@ class HistoryModel : public QAbstractTableModel {
   void SetFilter(const QString& text);
   void SetAnalyst(const QString& analyst);
   void SetDateRange(std::optional<std::int64_t> from, std::optional<std::int64_t> until);
+  // The full names SetAnalyst can be given, in alphabetical order; none
+  // where the record names no analyst (this PC's).
+  QStringList AnalystNames();
   // The rows shown, as the store's query.
   history::RowQuery ShownQuery() const;
   // The exact sums of every row shown, read from the store once per change

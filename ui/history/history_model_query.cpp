@@ -107,6 +107,13 @@ void HistoryModel::SetDateRange(std::optional<std::int64_t> from,
   Requery(query);
 }
 
+QStringList HistoryModel::AnalystNames() {
+  QStringList names;
+  for (const std::string& name : store_.AnalystNames())
+    names.push_back(QString::fromStdString(name));
+  return names;
+}
+
 const history::QuerySums& HistoryModel::ShownSums() const {
   if (!sums_) {
     // Deleted rows shown greyed count in no statistics.

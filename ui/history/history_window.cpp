@@ -35,6 +35,7 @@
 #include "ui/history/history_export.h"
 #include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
+#include "ui/history/history_row_filters.h"
 #include "ui/history/history_view_state.h"
 #include "ui/history/label_delegate.h"
 #include "ui/history/method_dialog.h"
@@ -235,7 +236,13 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   filter_row->addWidget(filter_label);
   filter_row->addWidget(filter_, 1);
   filter_row->addWidget(signing_->UnreviewedFilter());
+  // A row of its own, shown by its button: beside the filter they would
+  // widen the window past its narrow size.
+  row_filters_ = new HistoryRowFilters(*model_, this);
+  row_filters_->setObjectName(QStringLiteral("HistoryRowFilters"));
+  filter_row->addWidget(row_filters_->Toggle());
   layout->addLayout(filter_row);
+  layout->addWidget(row_filters_);
   // The table with the statistics of its selection under it, then the
   // chart; the user moves the border between them.
   auto* rows_part = new QWidget(this);
@@ -258,6 +265,9 @@ HistoryWindow::HistoryWindow(HistoryModel& model, std::filesystem::path record_f
   // buttons.
   std::vector<QWidget*> order = {filter_, table_, statistics_, chart_part};
   order.insert(order.begin() + 1, signing_->UnreviewedFilter());
+  // Before the filter, which stays one Shift+Tab from the table.
+  const std::vector<QWidget*> row_filters = row_filters_->TabOrder();
+  order.insert(order.begin(), row_filters.begin(), row_filters.end());
   order.insert(order.end(), buttons.begin(), buttons.end());
   order.push_back(show_deleted_);
   for (QWidget* button : signing_->TabOrder()) order.push_back(button);
@@ -780,9 +790,13 @@ void HistoryWindow::ChartStale() {
 
 void HistoryWindow::SelectResult(std::int64_t id) {
   std::optional<int> row = model_->RowOfId(id);
-  // A row the filter hides is shown again rather than selected unseen.
+  // A row the filters hide is shown again rather than selected unseen.
   if (!row) {
     filter_->clear();
+    row = model_->RowOfId(id);
+  }
+  if (!row && row_filters_->Narrows()) {
+    row_filters_->Clear();
     row = model_->RowOfId(id);
   }
   if (!row) return;

@@ -28,6 +28,7 @@ class CorrectionCommand;
 struct ControlSampleReading;
 class HistoryExtension;
 class HistoryModel;
+class HistoryRowFilters;
 class HistoryViewState;
 class SigningCommands;
 struct ReplicateReport;
@@ -162,6 +163,8 @@ class HistoryWindow : public QMainWindow {
   HistoryModel* model_;
   std::filesystem::path record_file_;
   QLineEdit* filter_;
+  // The analyst and the days pressed, under the filter.
+  HistoryRowFilters* row_filters_ = nullptr;
   QTableView* table_;
   // The chart and report module, and the chart it made; none without it.
   HistoryExtension* extension_;
