@@ -102,6 +102,9 @@ class HistoryRowFiltersTest : public QObject {
     QVERIFY(!window.window().findChild<QWidget*>("HistoryRowFilters")->isVisible());
     QTest::mouseClick(Toggle(window), Qt::LeftButton);
     QVERIFY(window.window().findChild<QWidget*>("HistoryRowFilters")->isVisible());
+    // Shown, the row still lets the window be as narrow as it can be.
+    window.window().resize(760, 600);
+    QTRY_COMPARE(window.window().width(), 760);
     for (const char* end : {"FromDate", "ToDate"}) {
       auto* edit = window.window().findChild<QDateEdit*>(end);
       QVERIFY(edit != nullptr);

@@ -207,6 +207,9 @@ class LabBenchTest : public QObject {
     QVERIFY(toggle != nullptr);
     toggle->click();
     QVERIFY(analysts->isVisibleTo(alice.recorder.Window()));
+    // With the analyst's box too, the window can still be 760 px wide.
+    alice.recorder.Window()->resize(760, 600);
+    QTRY_COMPARE(alice.recorder.Window()->width(), 760);
     QCOMPARE(analysts->accessibleName(), QStringLiteral("Analyst filter"));
     QStringList offered;
     for (int item = 0; item < analysts->count(); ++item) offered << analysts->itemText(item);
