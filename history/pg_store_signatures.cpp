@@ -115,7 +115,8 @@ std::vector<ResultSignatures> PgStore::SignaturesOf(std::span<const std::int64_t
   const Result read =
       Run("SELECT r.id, r.signature_state, s.meaning, s.signed_by, s.full_name,"
           " floor(extract(epoch FROM s.signed_at))::bigint, s.content_sha256,"
-          " (SELECT c.id FROM titration.results c WHERE c.replaces = r.id)"
+          " (SELECT c.id FROM titration.results c WHERE c.replaces = r.id),"
+          " r.replaces, r.replaced_because"
           " FROM titration.results r LEFT JOIN titration.signatures s ON s.result_id = r.id"
           " WHERE r.id = ANY ($1::bigint[]) ORDER BY r.id, s.id",
           {IdArray(ids)});
@@ -126,7 +127,9 @@ std::vector<ResultSignatures> PgStore::SignaturesOf(std::span<const std::int64_t
       results.push_back({id,
                          StateOf(read.Text(row, 1)),
                          {},
-                         read.IsNull(row, 7) ? 0 : Number(read.Text(row, 7))});
+                         read.IsNull(row, 7) ? 0 : Number(read.Text(row, 7)),
+                         read.IsNull(row, 8) ? 0 : Number(read.Text(row, 8)),
+                         std::string(read.Text(row, 9))});
     }
     if (read.IsNull(row, 2)) continue;
     results.back().signatures.push_back(

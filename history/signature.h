@@ -34,6 +34,9 @@ struct ResultSignatures {
   SignatureState state = SignatureState::kRecorded;
   std::vector<Signature> signatures;
   std::int64_t corrected_by = 0;  // the result recorded as its correction, 0 when none
+  // For a correction: the result it replaces and why; 0 and empty otherwise.
+  std::int64_t replaces = 0;
+  std::string replaced_because = {};
   friend bool operator==(const ResultSignatures&, const ResultSignatures&) = default;
 };
 

@@ -12,8 +12,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include <optional>
 
 #include "history/pg_store.h"
+#include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
 #include "tests/lab/program_run.h"
 #include "tests/lab/reviewer_passwords.h"
@@ -55,6 +58,16 @@ void AnswerReasonWhenAsked(const QString& reason) {
     }
     AnswerReasonWhenAsked(reason);
   });
+}
+
+// The text pdftotext reads from `pdf`; empty when poppler-utils is missing.
+QString PdfText(const QString& pdf) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (program.isEmpty()) return {};
+  QProcess process;
+  process.start(program, {pdf, QStringLiteral("-")});
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput()).simplified();
 }
 
 }  // namespace
@@ -175,6 +188,14 @@ class LabCorrectionWindowTest : public QObject {
     const QModelIndex state =
         window->Model()->index(*window->Model()->RowOfId(1), ui::HistoryModel::kState);
     QCOMPARE(state.data().toString(), QStringLiteral("released, corrected by #5"));
+    // The printed report says what the correction replaces and why.
+    select(5);
+    const QString pdf = dir.filePath(QStringLiteral("correction.pdf"));
+    ui_test::AcceptNextFileDialog(pdf);
+    window->findChild<QAction*>("ExportPdf")->trigger();
+    const QString report = PdfText(pdf);
+    QVERIFY2(!report.isEmpty(), "pdftotext (poppler-utils) read nothing");
+    QVERIFY2(report.contains(QStringLiteral("replaces #1: misread burette")), qPrintable(report));
     // Corrected once: never offered again.
     select(1);
     QVERIFY(!correct->isEnabled());

@@ -115,6 +115,13 @@ void SigningCommands::AddToReport(ReplicateReport& report,
         (row.label.empty()
              ? QString()
              : QStringLiteral(", sample ") + HistoryModel::ShownCell(row, HistoryModel::kSample));
+    // What a correction replaces and why, before what its signatures sign.
+    if (found->replaces != 0) {
+      report.signatures << QStringLiteral("%1: replaces #%2: %3")
+                               .arg(result)
+                               .arg(found->replaces)
+                               .arg(QString::fromStdString(found->replaced_because));
+    }
     for (const history::Signature& signature : found->signatures) {
       report.signatures
           << QStringLiteral("%1: %2 by %3 (%4), %5")
