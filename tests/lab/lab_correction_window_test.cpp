@@ -226,6 +226,20 @@ class LabCorrectionWindowTest : public QObject {
     press(QStringLiteral("Eu"), QStringLiteral("0.2"));
     QCOMPARE(ServerRows().back(), QStringLiteral("6 Eu 3800 2 wrong sample weighed"));
     QVERIFY(!correction.Armed());
+
+    // Closed, the window can no longer say what is armed: nothing is. The
+    // result is one not released, so not offered until it is.
+    select(3);
+    QVERIFY(!correct->isEnabled());
+    QVERIFY(Release({3}));
+    select(3);
+    AnswerReasonWhenAsked(QStringLiteral("titrant lot mixed up"));
+    correct->trigger();
+    QVERIFY(correction.Armed());
+    window->close();
+    QVERIFY(!correction.Armed());
+    press(QStringLiteral("Eu"), QStringLiteral("0.5"));
+    QCOMPARE(ServerRows().back(), QStringLiteral("7 Eu 1520 - -"));
   }
 
  private:

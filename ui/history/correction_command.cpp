@@ -1,6 +1,7 @@
 #include "ui/history/correction_command.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +41,13 @@ CorrectionCommand::CorrectionCommand(
   layout->addWidget(outcome_);
   outcome_->setObjectName(QStringLiteral("CorrectionOutcome"));
   outcome_->setWordWrap(true);
+  window_->installEventFilter(this);
   ShowArmed();
+}
+
+bool CorrectionCommand::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Close) Cancel();
+  return QObject::eventFilter(watched, event);
 }
 
 void CorrectionCommand::SelectionChanged() {

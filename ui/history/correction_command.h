@@ -32,6 +32,8 @@ struct ArmedCorrection {
 // arms the next press of that result's element as its correction; the
 // window says so, and "Cancel correction" disarms it. The recorder takes
 // the armed correction at the press and says when it was recorded.
+// Closing the window disarms it too: a press is a correction only while the
+// window can say so.
 class CorrectionCommand : public QObject {
   Q_OBJECT
 
@@ -54,6 +56,9 @@ class CorrectionCommand : public QObject {
   void Recorded(std::int64_t id);
   void Refused(const QString& why);
   void Cancel();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowArmed();
