@@ -4,8 +4,10 @@
 // is recorded as the correction that names it; the released row then says
 // which result corrects it, and no second correction is offered. A reason
 // cancelled arms nothing, and a correction the server cannot take now is
-// told as not kept, never left in the outbox. Run offscreen and, as a
-// person would see it, under Xvfb.
+// told as not kept, never left in the outbox; one the server refuses (the
+// result corrected meanwhile from another bench) is told and disarmed, as
+// is one whose window was closed. Run offscreen and, as a person would see
+// it, under Xvfb.
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -240,6 +242,32 @@ class LabCorrectionWindowTest : public QObject {
     QVERIFY(!correction.Armed());
     press(QStringLiteral("Eu"), QStringLiteral("0.5"));
     QCOMPARE(ServerRows().back(), QStringLiteral("7 Eu 1520 - -"));
+
+    // Corrected meanwhile from another bench: the server refuses the press,
+    // the window says why, and nothing stays armed.
+    QVERIFY(Release({7}));
+    recorder.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    select(7);
+    AnswerReasonWhenAsked(QStringLiteral("end point overshot"));
+    correct->trigger();
+    QVERIFY(correction.Armed());
+    history::PgStore::Opening other_bench = history::PgStore::Open(Conninfo("alice"));
+    QVERIFY(other_bench.store);
+    const history::NewResult elsewhere{
+        "2027-01-02T11:00:00+02:00", "Eu", "0.5", "10", "10.2", 1550};
+    QVERIFY(other_bench.store->InsertCorrection(elsewhere, 7, "corrected at the other bench"));
+    const qsizetype before = boxes.Boxes().size();
+    press(QStringLiteral("Eu"), QStringLiteral("0.25"));
+    QCoreApplication::processEvents();
+    QCOMPARE(ServerRows().size(), 8);
+    QVERIFY(!correction.Armed());
+    QCOMPARE(boxes.Boxes().size(), before + 1);
+    QVERIFY2(boxes.Boxes().back().text.contains(QStringLiteral("corrected already")),
+             qPrintable(boxes.Boxes().back().text));
+    const QString refused = window->findChild<QLabel*>("CorrectionOutcome")->text();
+    QVERIFY2(refused.startsWith(QStringLiteral("The correction of result #7 was not recorded: ")),
+             qPrintable(refused));
   }
 
  private:
