@@ -19,7 +19,7 @@
 #include "history/pg_handle.h"
 #include "history/pg_store.h"
 #include "shell/shell_test_support.h"
-#include "tests/lab/program_run.h"
+#include "tests/lab/lab_setup.h"
 #include "tests/lab/test_cluster.h"
 #include "ui/history/history_model.h"
 #include "ui/history/history_recorder.h"
@@ -96,17 +96,11 @@ class LabBenchTest : public QObject {
     std::optional<lab_test::TestCluster> started = lab_test::TestCluster::Start(&why);
     QVERIFY2(started, why.c_str());
     cluster_.emplace(std::move(*started));
-    QVERIFY2(cluster_->CreateDatabase(kDatabase, &why), why.c_str());
-    const std::string superuser = Conninfo(lab_test::TestCluster::kSuperuser);
-    const lab_test::ProgramRun init =
-        lab_test::RunProgram({TITRATION_LAB_PROGRAM, "init", superuser});
-    QVERIFY2(init.status == 0, (init.out + init.err).c_str());
-    for (const auto& [role, name] :
-         {std::pair{"alice", "Alice Analyst"}, std::pair{"bob", "Bob Analyst"}}) {
-      const lab_test::ProgramRun added = lab_test::RunProgram(
-          {TITRATION_LAB_PROGRAM, "add-person", superuser, role, name, "--analyst"});
-      QVERIFY2(added.status == 0, (added.out + added.err).c_str());
-    }
+    QVERIFY2(
+        lab_test::SetUpLabDatabase(
+            *cluster_, TITRATION_LAB_PROGRAM, kDatabase,
+            {{"alice", "Alice Analyst", "--analyst"}, {"bob", "Bob Analyst", "--analyst"}}, &why),
+        why.c_str());
   }
   void cleanupTestCase() { cluster_.reset(); }
   void init() { QSettings().remove(QLatin1String(ui::kRecordConnectionKey)); }

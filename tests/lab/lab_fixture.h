@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "history/pg_handle.h"
+#include "tests/lab/lab_setup.h"
 #include "tests/lab/program_run.h"
 #include "tests/lab/shared_cluster.h"
 
@@ -37,16 +38,12 @@ inline history::pg::Connection Superuser(std::string_view database) {
 // failures.
 inline void SetUpLab(const std::string& database) {
   std::string why;
-  ASSERT_TRUE(SharedCluster().CreateDatabase(database, &why)) << why;
-  const std::string conninfo = Conninfo(TestCluster::kSuperuser, database);
-  const ProgramRun init = Lab({"init", conninfo});
-  ASSERT_EQ(init.status, 0) << init.out << init.err;
-  for (const auto& [role, name, flag] : {std::tuple{"alice", "Alice Analyst", "--analyst"},
-                                         std::tuple{"bob", "Bob Analyst", "--analyst"},
-                                         std::tuple{"rita", "Rita Reviewer", "--reviewer"}}) {
-    const ProgramRun added = Lab({"add-person", conninfo, role, name, flag});
-    ASSERT_EQ(added.status, 0) << added.out << added.err;
-  }
+  ASSERT_TRUE(SetUpLabDatabase(SharedCluster(), TITRATION_LAB_PROGRAM, database,
+                               {{"alice", "Alice Analyst", "--analyst"},
+                                {"bob", "Bob Analyst", "--analyst"},
+                                {"rita", "Rita Reviewer", "--reviewer"}},
+                               &why))
+      << why;
 }
 
 // A uuid as a bench makes one, distinct for each n.

@@ -25,7 +25,7 @@
 #include "history/record.h"
 #include "history_window/history_window_support.h"
 #include "shell/shell_test_support.h"
-#include "tests/lab/program_run.h"
+#include "tests/lab/lab_setup.h"
 #include "tests/lab/reviewer_passwords.h"
 #include "tests/lab/test_cluster.h"
 #include "ui/history/history_model.h"
@@ -91,18 +91,12 @@ class LabSigningWindowTest : public QObject {
     std::optional<lab_test::TestCluster> started = lab_test::TestCluster::Start(&why);
     QVERIFY2(started, why.c_str());
     cluster_.emplace(std::move(*started));
-    QVERIFY2(cluster_->CreateDatabase(kDatabase, &why), why.c_str());
-    const std::string superuser = Conninfo(lab_test::TestCluster::kSuperuser);
-    const lab_test::ProgramRun init =
-        lab_test::RunProgram({TITRATION_LAB_PROGRAM, "init", superuser});
-    QVERIFY2(init.status == 0, (init.out + init.err).c_str());
-    for (const auto& [role, name, flag] : {std::tuple{"alice", "Alice Analyst", "--analyst"},
-                                           std::tuple{"bob", "Bob Analyst", "--analyst"},
-                                           std::tuple{"rita", "Rita Reviewer", "--reviewer"}}) {
-      const lab_test::ProgramRun added =
-          lab_test::RunProgram({TITRATION_LAB_PROGRAM, "add-person", superuser, role, name, flag});
-      QVERIFY2(added.status == 0, (added.out + added.err).c_str());
-    }
+    QVERIFY2(lab_test::SetUpLabDatabase(*cluster_, TITRATION_LAB_PROGRAM, kDatabase,
+                                        {{"alice", "Alice Analyst", "--analyst"},
+                                         {"bob", "Bob Analyst", "--analyst"},
+                                         {"rita", "Rita Reviewer", "--reviewer"}},
+                                        &why),
+             why.c_str());
     QVERIFY2(
         lab_test::RequireReviewersPasswords(*cluster_, kDatabase, {{"rita", kRitasPassword}}, &why),
         why.c_str());
