@@ -48,6 +48,8 @@ std::vector<std::string> AuditCells(const AuditRow& row) {
     what = "deleted";
   } else if (entry.action == "restore") {
     what = "restored";
+  } else if (entry.action == "corrective action") {
+    change = "rules broken: " + entry.rules;
   }
   return {entry.time, entry.person, row.result, what, change, entry.reason};
 }

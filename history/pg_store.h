@@ -110,6 +110,7 @@ class PgStore final : public Store {
                                                      std::string_view element,
                                                      std::size_t limit) override;
   QcComments ReadQcComments(std::span<const std::int64_t> result_ids) override;
+  QcComments ReadAllQcComments() override;
   Outcome AddQcComment(std::int64_t result_id, std::string_view rules, std::string_view comment,
                        std::string_view by) override;
   // This PC's results moved into the lab's record in the session's name

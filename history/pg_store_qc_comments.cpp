@@ -1,30 +1,33 @@
 // A control sample's results and the corrective actions written after its
 // rejections, on the lab's server (lab_schema/010_qc_comments.sql).
 #include <algorithm>
-#include <charconv>
-#include <ctime>
 
-#include "history/local_time.h"
 #include "history/pg_store.h"
-#include "history/timestamp.h"
+#include "history/pg_text.h"
 
 namespace history {
 
 namespace {
 
-std::int64_t Number(std::string_view text) {
-  std::int64_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
+using pg_text::ArrayText;
+using pg_text::LocalText;
+using pg_text::Number;
 
-std::string IdArray(std::span<const std::int64_t> ids) {
-  std::string text = "{";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i != 0) text += ',';
-    text += std::to_string(ids[i]);
+// Who wrote a comment by their full name, and when by this PC's clock.
+constexpr std::string_view kCommentColumns =
+    "SELECT result_id, rules, comment, coalesce((SELECT full_name FROM titration.people"
+    " WHERE role_name = written_by), written_by), floor(extract(epoch FROM written_at))::bigint"
+    " FROM titration.qc_comments";
+
+QcComments CommentsOf(const pg::Result& read) {
+  if (!read.ok()) return {{}, read.error()->message};
+  QcComments comments;
+  for (int row = 0; row < read.rows(); ++row) {
+    comments.comments.push_back({Number(read.Text(row, 0)), std::string(read.Text(row, 1)),
+                                 std::string(read.Text(row, 2)), std::string(read.Text(row, 3)),
+                                 LocalText(read.Text(row, 4))});
   }
-  return text + "}";
+  return comments;
 }
 
 }  // namespace
@@ -43,20 +46,13 @@ std::vector<RecordedResult> PgStore::LatestLiveRowsOfSample(std::string_view lab
 }
 
 QcComments PgStore::ReadQcComments(std::span<const std::int64_t> result_ids) {
-  const pg::Result read = Run(
-      "SELECT result_id, rules, comment, coalesce((SELECT full_name FROM titration.people"
-      " WHERE role_name = written_by), written_by), floor(extract(epoch FROM written_at))::bigint"
-      " FROM titration.qc_comments WHERE result_id = ANY ($1::bigint[]) ORDER BY id",
-      {IdArray(result_ids)});
-  if (!read.ok()) return {{}, read.error()->message};
-  QcComments comments;
-  for (int row = 0; row < read.rows(); ++row) {
-    comments.comments.push_back(
-        {Number(read.Text(row, 0)), std::string(read.Text(row, 1)), std::string(read.Text(row, 2)),
-         std::string(read.Text(row, 3)),
-         FormatTimestamp(LocalTimeAt(static_cast<std::time_t>(Number(read.Text(row, 4)))))});
-  }
-  return comments;
+  return CommentsOf(
+      Run(std::string(kCommentColumns) + " WHERE result_id = ANY ($1::bigint[]) ORDER BY id",
+          {ArrayText(result_ids)}));
+}
+
+QcComments PgStore::ReadAllQcComments() {
+  return CommentsOf(Run(std::string(kCommentColumns) + " ORDER BY id"));
 }
 
 Outcome PgStore::AddQcComment(std::int64_t result_id, std::string_view rules,

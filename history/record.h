@@ -151,6 +151,7 @@ class Record final : public Store {
                                                      std::string_view element,
                                                      std::size_t limit) override;
   QcComments ReadQcComments(std::span<const std::int64_t> result_ids) override;
+  QcComments ReadAllQcComments() override;
   Outcome AddQcComment(std::int64_t result_id, std::string_view rules, std::string_view comment,
                        std::string_view by) override;
   // SQLite's data_version: it changes whenever another connection commits.

@@ -36,23 +36,41 @@ std::vector<RecordedResult> Record::LatestLiveRowsOfSample(std::string_view labe
   return RowsOf(ids);
 }
 
+namespace {
+
+constexpr std::string_view kCommentColumns =
+    "SELECT result_id, rules, comment, by, time FROM qc_comments";
+
+// Appends the comments a statement reads; false, with the error kept, when
+// the reading failed.
+bool ReadComments(sqlite::Statement& query, QcComments& read) {
+  int step = SQLITE_ROW;
+  while ((step = query.Step()) == SQLITE_ROW) {
+    read.comments.push_back(
+        {query.Integer(0), query.Text(1), query.Text(2), query.Text(3), query.Text(4)});
+  }
+  if (step != SQLITE_DONE) read = {{}, query.error()};
+  query.Reset();
+  return read.error.empty();
+}
+
+}  // namespace
+
 QcComments Record::ReadQcComments(std::span<const std::int64_t> result_ids) {
   QcComments read;
-  sqlite::Statement& query = Prepared(
-      "SELECT result_id, rules, comment, by, time FROM qc_comments WHERE result_id = ?1 "
-      "ORDER BY id");
+  sqlite::Statement& query =
+      Prepared(std::string(kCommentColumns) + " WHERE result_id = ?1 ORDER BY id");
   for (const std::int64_t id : result_ids) {
     query.Reset();
     query.Bind(1, id);
-    int step = SQLITE_ROW;
-    while ((step = query.Step()) == SQLITE_ROW) {
-      read.comments.push_back(
-          {query.Integer(0), query.Text(1), query.Text(2), query.Text(3), query.Text(4)});
-    }
-    if (step != SQLITE_DONE) read.error = query.error();
-    query.Reset();
-    if (!read.error.empty()) return {{}, read.error};
+    if (!ReadComments(query, read)) break;
   }
+  return read;
+}
+
+QcComments Record::ReadAllQcComments() {
+  QcComments read;
+  ReadComments(Prepared(std::string(kCommentColumns) + " ORDER BY id"), read);
   return read;
 }
 

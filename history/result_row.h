@@ -59,13 +59,16 @@ struct RecordedResult {
 struct AuditEntry {
   std::int64_t result_id = 0;
   std::string time;
-  std::string action;  // "label", "delete" or "restore"
+  std::string action;  // "label", "delete", "restore" or "corrective action"
   std::optional<std::string> old_label;
   std::optional<std::string> new_label;
   // Who made the change (this PC's login name, or the server's role) and
   // why; both empty for entries kept before they were asked.
   std::string person = {};
   std::string reason = {};
+  // The rules a corrective action answers ("1-3s, R-4s"); its comment is
+  // the reason.
+  std::string rules = {};
 };
 
 enum class Visibility { kLive, kWithDeleted };

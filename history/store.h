@@ -201,6 +201,8 @@ class Store {
                                                              std::size_t limit) = 0;
   // The corrective actions written for these results, in the order written.
   virtual QcComments ReadQcComments(std::span<const std::int64_t> result_ids) = 0;
+  // Every corrective action of the record, in the order written.
+  virtual QcComments ReadAllQcComments() = 0;
   // Keeps a corrective action for a result that is in the record, `by` the
   // login name kept with it; a blank comment, or one longer than
   // kMaxQcCommentLength, is refused.

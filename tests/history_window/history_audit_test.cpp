@@ -162,6 +162,8 @@ class HistoryAuditTest : public QObject {
     QVERIFY(window.record->SetLabel(rows[0].id, "B", "=typo, \"fixed\""));
     const std::int64_t third[] = {rows[2].id};
     QVERIFY(window.record->MarkDeleted(third, "spilt"));
+    // A corrective action stands in the trail among the changes.
+    QVERIFY(window.record->AddQcComment(rows[1].id, "1-3s", "Burette recalibrated", "ana"));
     window.model->Reload();
     QVERIFY(window.Show());
     window.Select({0});
@@ -199,17 +201,21 @@ class HistoryAuditTest : public QObject {
     });
     window.Command("AuditTrail")->trigger();
     const QString first = window.Cell(0, 0) + " Eu 15.20 %";
+    const QString second = window.Cell(0, 0) + " Eu 15.30 %";
     const QString last = window.Cell(0, 0) + " Sr 10.95 %";
     QCOMPARE(shown, (QStringList{who + "|" + first + "|label|(none) → “A”|",
                                  who + "|" + first + "|label|“A” → “B”|=typo, \"fixed\"",
-                                 who + "|" + last + "|deleted||spilt"}));
+                                 who + "|" + last + "|deleted||spilt",
+                                 "ana|" + second +
+                                     "|corrective action|rules broken: 1-3s|Burette "
+                                     "recalibrated"}));
     const QStringList lines = copied.split(u'\n');
-    QCOMPARE(lines.size(), 5);  // the header, three entries, the end of the last line
+    QCOMPARE(lines.size(), 6);  // the header, four entries, the end of the last line
     QCOMPARE(lines[0], QStringLiteral("When\tWho\tResult\tWhat\tOld → new\tWhy"));
     QVERIFY2(lines[2].endsWith("\tlabel\t“A” → “B”\t\"=typo, \"\"fixed\"\"\""),
              qPrintable(lines[2]));
     const QStringList records = csv.split(QStringLiteral("\r\n"));
-    QCOMPARE(records.size(), 5);
+    QCOMPARE(records.size(), 6);
     QCOMPARE(records[0], QStringLiteral("When,Who,Result,What,Old → new,Why"));
     // A reason a spreadsheet would run is kept as text.
     QVERIFY2(records[2].endsWith(",label,“A” → “B”,\"'=typo, \"\"fixed\"\"\""),

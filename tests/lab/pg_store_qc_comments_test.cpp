@@ -73,6 +73,13 @@ TEST_F(PgStoreQcCommentsTest, ASamplesRowsAndItsCorrectiveActionsAreEveryBenchs)
   EXPECT_FALSE(read.comments[0].time.empty());
   EXPECT_EQ(read.comments[1].by, "Bob Analyst");
   EXPECT_TRUE(alice->ReadQcComments(std::vector<std::int64_t>{first}).comments.empty());
+  // The whole record's, as another bench reads them for the audit trail.
+  const QcComments all = alice->ReadAllQcComments();
+  ASSERT_TRUE(all) << all.error;
+  ASSERT_EQ(all.comments.size(), 2u);
+  EXPECT_EQ(all.comments[0].result_id, second);
+  EXPECT_EQ(all.comments[1].result_id, third);
+  EXPECT_EQ(all.comments[1].by, "Bob Analyst");
 }
 
 TEST_F(PgStoreQcCommentsTest, TheServerRefusesBlankOrMissingAndKeepsWhatIsWritten) {

@@ -177,6 +177,7 @@ class HistoryModel : public QAbstractTableModel {
   // The corrective actions written after rejections of these results, and
   // a new one.
   history::QcComments QcCommentsOf(std::span<const std::int64_t> ids);
+  history::QcComments AllQcComments() { return store_.ReadAllQcComments(); }
   history::Outcome AddQcComment(std::int64_t id, const QString& rules, const QString& comment,
                                 const QString& by);
   // Rows of an element pressed since one of its control samples went out

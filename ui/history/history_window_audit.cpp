@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/decimal_mark.h"
+#include "history/corrective_trail.h"
 #include "ui/history/audit_trail_dialog.h"
 #include "ui/history/history_extension.h"
 #include "ui/history/history_model.h"
@@ -50,8 +51,13 @@ void HistoryWindow::ShowAuditTrail() {
     if (choice.clickedButton() != selected && choice.clickedButton() != record) return;
     whole = choice.clickedButton() == record;
   }
-  const std::vector<history::AuditEntry> entries =
-      whole ? model_->AuditOfRecord() : model_->AuditOf(ids);
+  const history::QcComments actions = whole ? model_->AllQcComments() : model_->QcCommentsOf(ids);
+  if (!actions) {
+    Tell(QStringLiteral("The corrective actions could not be read: %1")
+             .arg(QString::fromStdString(actions.error)));
+  }
+  const std::vector<history::AuditEntry> entries = history::WithCorrectiveActions(
+      whole ? model_->AuditOfRecord() : model_->AuditOf(ids), actions.comments);
   // Each result named by its press time, element and content as shown.
   std::vector<std::int64_t> of;
   for (const history::AuditEntry& entry : entries) of.push_back(entry.result_id);

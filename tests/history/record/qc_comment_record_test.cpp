@@ -82,6 +82,13 @@ TEST_F(QcCommentRecordTest, CommentsAreReadBackForTheResultsAskedInTheOrderWritt
   EXPECT_EQ(read.comments[0].by, "ana");
   EXPECT_EQ(read.comments[0].result_id, 2);
   EXPECT_FALSE(read.comments[0].time.empty());
+  // The whole record's, for its audit trail: all three in the order written.
+  const history::QcComments all = record->ReadAllQcComments();
+  ASSERT_TRUE(all) << all.error;
+  std::vector<std::int64_t> results;
+  for (const history::QcComment& comment : all.comments) results.push_back(comment.result_id);
+  EXPECT_EQ(results, (std::vector<std::int64_t>{2, 3, 2}));
+  EXPECT_EQ(all.comments[1].comment, "New EDTA lot");
   // Another program sees them in the file.
   EXPECT_EQ(Query("SELECT count(*) FROM qc_comments"), "3");
 }
