@@ -30,7 +30,8 @@ std::vector<AuditEntry> WithCorrectiveActions(std::vector<AuditEntry> trail,
   };
   std::vector<AuditEntry> merged;
   merged.reserve(trail.size() + actions.size());
-  std::ranges::merge(trail, actions, std::back_inserter(merged), {}, moment, moment);
+  std::merge(trail.begin(), trail.end(), actions.begin(), actions.end(), std::back_inserter(merged),
+             [&moment](const AuditEntry& a, const AuditEntry& b) { return moment(a) < moment(b); });
   return merged;
 }
 
