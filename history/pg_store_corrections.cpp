@@ -1,6 +1,6 @@
-#include <charconv>
 
 #include "history/pg_store.h"
+#include "history/pg_text.h"
 #include "history/uuid.h"
 
 // A correction is a press like any other that also names the result it
@@ -13,11 +13,7 @@ namespace {
 using pg::Param;
 using pg::Result;
 
-std::int64_t Number(std::string_view text) {
-  std::int64_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
+using pg_text::Number;
 
 }  // namespace
 

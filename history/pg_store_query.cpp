@@ -3,12 +3,12 @@
 // their rows as RowsOf reads them), filtered with the server's ICU lower(),
 // added up by the server in exact numerics. Every value is bound.
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "history/pg_store.h"
+#include "history/pg_text.h"
 
 namespace history {
 
@@ -16,19 +16,14 @@ namespace {
 
 using pg::Param;
 using pg::Result;
-// A bigint column's text; 0 for none.
-std::int64_t Number(std::string_view text) {
-  std::int64_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
+using pg_text::Number;
 
 constexpr std::string_view kAnalystName =
     "coalesce((SELECT full_name FROM titration.people WHERE role_name = recorded_by),"
     " recorded_by::text)";
 
-// The value the rows are sorted by; empty for the order pressed (the lab's
-// record keeps no titrant lot with its rows yet).
+// The value the rows are sorted by; empty for the order pressed (the lot and
+// its K, which the server has no index to sort by).
 std::string_view KeyOf(SortColumn column) {
   switch (column) {
     case SortColumn::kTime:

@@ -1,8 +1,8 @@
-#include <charconv>
 #include <ctime>
 
 #include "history/local_time.h"
 #include "history/pg_store.h"
+#include "history/pg_text.h"
 #include "history/timestamp.h"
 
 // Each signing proves the person's password to the server on a new
@@ -16,11 +16,7 @@ using pg::Result;
 
 constexpr int kWrongPasswordsEndingSigning = 3;
 
-std::int64_t Number(std::string_view text) {
-  std::int64_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
+using pg_text::Number;
 
 std::string IdArray(std::span<const std::int64_t> ids) {
   std::string text = "{";
